@@ -1,0 +1,44 @@
+// rovana: the command-line companion of the viewer, for scripts, tests and users.
+#include "cli/Commands.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <iterator>
+
+// Each command lives in a file of its own in this folder; add its line to the table below.
+namespace rovana::cli {
+} // namespace rovana::cli
+
+namespace {
+const rovana::cli::Command kCommands[] = {
+    {"version", [](const QStringList &) {
+         std::printf("rovana %s\n", ROVANA_VERSION_TEXT);
+         return 0;
+     }, "version"},
+};
+
+void printUsage()
+{
+    std::fprintf(stderr, "usage: rovana COMMAND [ARGS]\ncommands:\n");
+    for (const auto &c : kCommands)
+        std::fprintf(stderr, "  rovana %s\n", c.usage);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
+        printUsage();
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString name = args.takeFirst();
+    for (const auto &c : kCommands) {
+        if (name == QLatin1String(c.name))
+            return c.run(args);
+    }
+    std::fprintf(stderr, "rovana: unknown command '%s'\n", qPrintable(name));
+    printUsage();
+    return 2;
+}
