@@ -1,0 +1,159 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QButtonGroup;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLCDNumber;
+class QMenu;
+class QProgressBar;
+class QRadioButton;
+class QSlider;
+class QSplitter;
+class QTableView;
+class QTimer;
+class QToolButton;
+class QWebEngineView;
+class QAction;
+
+namespace rovana {
+
+class GradientPanel;
+class SeekBar;
+
+// The main window: owns every control, the state the window keeps and the wiring between
+// the subsystems. The behaviour of each subsystem lives in its own folder; the handlers
+// here only connect the controls to it.
+class TfrmMain : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // Window state kept by the shell.
+    QString ProgramDir;
+    QString SystemTempDir;
+    QString CaptionBase;
+    int NormalWidth = 0;
+    int NormalHeight = 0;
+    bool fullViewActive = false;
+    bool frontRearSwapped = false;
+
+    // Top bar.
+    GradientPanel *pnlTop = nullptr;
+    QToolButton *btnMenu = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QMenu *mnuSpeed = nullptr;
+    QAction *mnuKmh = nullptr;
+    QAction *mnuMph = nullptr;
+    QAction *mnuKnots = nullptr;
+    QLabel *lblFileName = nullptr;
+    QWidget *pnlButtonFront = nullptr;
+    QToolButton *btnImgSaveFront = nullptr;
+    QToolButton *btnZoomFront = nullptr;
+    QToolButton *btnFlipFrontHorrizon = nullptr;
+    QToolButton *btnFlipVerticalFront = nullptr;
+    QToolButton *btnMaxFront = nullptr;
+    QLabel *lblMessage = nullptr;
+    QToolButton *btnMap = nullptr;
+    QToolButton *btnSwitch = nullptr;
+    QWidget *pnlButtonRear = nullptr;
+    QToolButton *btnImgSaveRear = nullptr;
+    QToolButton *btnSaveRear = nullptr;
+    QToolButton *btnMaxRear = nullptr;
+    QToolButton *btnZoomRear = nullptr;
+    QToolButton *btnFlipRearHorrizon = nullptr;
+    QToolButton *btnFlipVerticalRear = nullptr;
+
+    // Centre: picture and control area.
+    QWidget *centreColumn = nullptr;
+    QWidget *pnlFront = nullptr;
+    GradientPanel *pnlControl = nullptr;
+    SeekBar *trkBar = nullptr;
+    QWidget *pnlBox = nullptr;
+    QToolButton *btnFileOpen = nullptr;
+    QToolButton *btnPlayBackward = nullptr;
+    QToolButton *btnPlay = nullptr;
+    QToolButton *btnStop = nullptr;
+    QToolButton *btnNextFrame = nullptr;
+    QButtonGroup *transportGroup = nullptr;
+    QSlider *trkSpeed = nullptr;
+    QLabel *lblSpeed = nullptr;
+    QLabel *stxTimeStamp = nullptr;
+    QLabel *stxDuration = nullptr;
+    QToolButton *btnConfig = nullptr;
+    QToolButton *btnBright = nullptr;
+    QToolButton *btnSound = nullptr;
+    QSlider *trkVolume = nullptr;
+    QProgressBar *prbLeft = nullptr;
+    QProgressBar *prbRight = nullptr;
+    QWidget *pnlBright = nullptr;
+    QSlider *trkBright = nullptr;
+    QSlider *trkSat = nullptr;
+    QSlider *trkHue = nullptr;
+    QToolButton *btnReset = nullptr;
+    QWidget *Panel5 = nullptr;
+    QWidget *imgSensorHost = nullptr;
+
+    // Right column.
+    QWidget *Panel3 = nullptr;
+    GradientPanel *Shader1 = nullptr;
+    QDoubleSpinBox *numLat = nullptr;
+    QDoubleSpinBox *numLon = nullptr;
+    QLCDNumber *lblKMH = nullptr;
+    QLabel *lblSpeedUnit = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    QWebEngineView *WebBrowser = nullptr;
+    QWidget *Panel9 = nullptr;
+    QComboBox *cboDrive = nullptr;
+    QRadioButton *chkAll = nullptr;
+    QRadioButton *chkNormal = nullptr;
+    QRadioButton *chkEvent = nullptr;
+    QRadioButton *chkEmergency = nullptr;
+    QButtonGroup *categoryGroup = nullptr;
+    QTableView *grdFilesTV = nullptr;
+
+    // Compass over the top bar's right end.
+    QWidget *pnlCompass = nullptr;
+    QWidget *AdvShape1 = nullptr;
+    QWidget *compassHost = nullptr;
+
+    QTimer *tmPlay = nullptr;
+
+    // Life cycle (called by Qt's events; public so tests can drive them).
+    void FormCreate();
+    void FormShow();
+    void FormCloseQuery();
+    void FormClose();
+    void FormResize();
+    void btnConfigClick();
+
+    // True once FormShow has run (it runs at the first show only).
+    bool shown() const { return shown_; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void buildLayout();
+    void buildTopBar();
+    void buildCentre();
+    void buildRightColumn();
+    void buildCompass();
+    void placeCompass();
+    void centreOnScreen();
+    // Connects a signal to a handler that runs under the one error display.
+    template <typename Sender, typename Signal>
+    void on(Sender *sender, Signal signal, std::function<void()> handler);
+
+    bool shown_ = false;
+};
+
+} // namespace rovana

@@ -1,0 +1,79 @@
+#include "widgets/SeekBar.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
+namespace rovana {
+
+SeekBar::SeekBar(QWidget *parent) : QSlider(Qt::Horizontal, parent)
+{
+    setTickPosition(QSlider::TicksAbove);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void SeekBar::setSelection(int start, int end)
+{
+    if (start == selStart_ && end == selEnd_)
+        return;
+    selStart_ = start;
+    selEnd_ = end;
+    update();
+}
+
+void SeekBar::setThumbVisible(bool visible)
+{
+    if (thumbVisible_ == visible)
+        return;
+    thumbVisible_ = visible;
+    update();
+}
+
+void SeekBar::mousePressEvent(QMouseEvent *event)
+{
+    // A click on the groove jumps there, as people expect of a seek bar.
+    if (event->button() == Qt::LeftButton && maximum() > minimum()) {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        const QRect handle =
+            style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+        if (!handle.contains(event->position().toPoint())) {
+            const int span = width() - handle.width();
+            const int x = int(event->position().x()) - handle.width() / 2;
+            setValue(QStyle::sliderValueFromPosition(minimum(), maximum(), x, span));
+        }
+    }
+    QSlider::mousePressEvent(event);
+}
+
+void SeekBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    opt.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderTickmarks;
+    if (thumbVisible_)
+        opt.subControls |= QStyle::SC_SliderHandle;
+    const QRect groove =
+        style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
+    style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
+    if (selEnd_ > selStart_ && maximum() > minimum()) {
+        const QRect handle =
+            style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+        const int span = groove.width() - handle.width();
+        const int x0 = groove.left() + handle.width() / 2 +
+                       QStyle::sliderPositionFromValue(minimum(), maximum(), selStart_, span);
+        const int x1 = groove.left() + handle.width() / 2 +
+                       QStyle::sliderPositionFromValue(minimum(), maximum(), selEnd_, span);
+        const QRect played(x0, groove.center().y() - 2, x1 - x0, 4);
+        p.fillRect(played, QColor(0, 170, 255));
+        if (thumbVisible_) {
+            // Draw the thumb again over the played range.
+            opt.subControls = QStyle::SC_SliderHandle;
+            style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
+        }
+    }
+}
+
+} // namespace rovana

@@ -1,0 +1,34 @@
+#pragma once
+#include <QSlider>
+
+namespace rovana {
+
+// A horizontal track bar that also marks a selected range (the part of the clip already
+// played) and can hide its thumb (while the clip's duration is unknown).
+class SeekBar : public QSlider
+{
+    Q_OBJECT
+public:
+    explicit SeekBar(QWidget *parent = nullptr);
+
+    void setSelection(int start, int end);
+    int selectionStart() const { return selStart_; }
+    int selectionEnd() const { return selEnd_; }
+
+    void setThumbVisible(bool visible);
+    bool thumbVisible() const { return thumbVisible_; }
+
+    // True while the user holds the thumb with the mouse.
+    bool userDragging() const { return isSliderDown(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    int selStart_ = 0;
+    int selEnd_ = 0;
+    bool thumbVisible_ = true;
+};
+
+} // namespace rovana
