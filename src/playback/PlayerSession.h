@@ -1,0 +1,133 @@
+#pragma once
+#include "playback/MediaPlayer.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QAbstractButton;
+class QButtonGroup;
+class QLCDNumber;
+class QLabel;
+class QSlider;
+class QTimer;
+class QToolButton;
+
+namespace rovana {
+
+class SeekBar;
+class VideoPanel;
+
+// The controls the session drives; all owned by the main window.
+struct PlayerSessionControls
+{
+    VideoPanel *pnlFront = nullptr;
+    SeekBar *trkBar = nullptr;
+    QButtonGroup *transportGroup = nullptr;
+    QToolButton *btnPlayBackward = nullptr;
+    QToolButton *btnPlay = nullptr;
+    QToolButton *btnStop = nullptr;
+    QToolButton *btnNextFrame = nullptr;
+    QToolButton *btnMap = nullptr;
+    QSlider *trkSpeed = nullptr;
+    QLabel *lblSpeed = nullptr;
+    QLabel *lblFileName = nullptr;
+    QLabel *stxTimeStamp = nullptr;
+    QLabel *stxDuration = nullptr;
+    QLCDNumber *lblKMH = nullptr;
+    QTimer *tmPlay = nullptr;
+};
+
+// What the session needs of the other subsystems: the clip table, the telemetry reader and
+// displays, the window caption and the file dialog.
+struct PlayerSessionLinks
+{
+    // Clip table.
+    std::function<int()> recordCount;
+    std::function<int()> focusedRecord;
+    std::function<void(int)> focusRecord;
+    std::function<QString(int)> recordPath;
+    std::function<void(int, const QString &)> setFrontMark;
+    // Telemetry: read a clip's tables (false: refused, the reader has said why).
+    std::function<bool(const QString &)> readClipTelemetry;
+    std::function<void()> clearRoute;
+    std::function<void()> drawRoute;
+    std::function<void()> drawSensorBackground;
+    std::function<bool()> hasSensorSamples;
+    std::function<void()> drawSensorTraces;
+    std::function<void()> moveSensorCursor;
+    // Applies the fix of the time's second and returns the time text.
+    std::function<QString(PlayerTime)> updatePositionDisplay;
+    std::function<void()> resetLastShownSecond;
+    // The window caption after a clip open: CaptionBase + " - " + text.
+    std::function<void(const QString &)> setClipCaption;
+    // The file dialog: the chosen file, or empty when cancelled.
+    std::function<QString()> chooseClipFile;
+    // Picture controls reset by every open.
+    std::function<void()> resetFrontRearSwapped;
+};
+
+// The player session of the main window: opening clips from the table or the file dialog,
+// transport, seek bar, speed, end of clip and the automatic advance to the next clip.
+class PlayerSession : public QObject
+{
+    Q_OBJECT
+public:
+    PlayerSession(MediaPlayer *player, PlayerSessionControls controls, PlayerSessionLinks links,
+                  QObject *parent = nullptr);
+
+    // Open source texts.
+    static inline const QString kGrid = QStringLiteral("GRID");
+    static inline const QString kOpenDialog = QStringLiteral("OPEN_DIALOG");
+
+    // Images of btnPlay: 2 play, 5 pause.
+    enum PlayImage { imgPlay = 2, imgPause = 5 };
+
+    QString openSource;
+    QString currentClipPath;
+    int currentRecord = 0;
+    PlayerTime clipDuration = kUnknownDuration;
+    bool seekBarUpdating = false;
+    int stallCount = 0;
+    quint32 lastFilePosition = 0;
+    int pictureStreamCount = 0;
+
+    int playImage() const { return playImage_; }
+    MediaPlayer *player() const { return player_; }
+
+    // Handlers.
+    void grdFilesTVDblClick();
+    void btnFileOpenClick();
+    // Opens a given file as the file dialog does (command line, drop onto the window).
+    void OpenClipFile(const QString &path);
+    void tmPlayTimer();
+    void playFrontFileOpen(PlayerTime duration);
+    void playFrontPosition(PlayerTime position);
+    void playFrontState(PlayerState state);
+    void trkBarPropertiesChange();
+    void btnPlayClick();
+    void btnStopClick();
+    void btnNextFrameClick();
+    void btnPlayBackwardClick();
+    void trkSpeedPropertiesChange();
+    // Keys: Space toggles pause; Left/Right seek 5 s.
+    void SpaceKey();
+    void SeekBy(PlayerTime delta);
+
+private:
+    void setPlayImage(PlayImage image);
+    void setBarPosition(int position, bool programMove);
+    void updateThumb(PlayerTime position);
+    bool isAvi() const;
+    bool isMp4() const;
+    void advanceToNextRecord();
+    void restorePressedButton();
+
+    MediaPlayer *player_;
+    PlayerSessionControls c_;
+    PlayerSessionLinks l_;
+    int playImage_ = imgPlay;
+    QAbstractButton *pressedBefore_ = nullptr;
+};
+
+} // namespace rovana
