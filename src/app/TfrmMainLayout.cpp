@@ -114,6 +114,13 @@ void TfrmMain::buildLayout()
 
     buildCompass();
 
+    // Bars clip their contents rather than forcing a minimum window width, so that small
+    // stored sizes (800 x 600) are honoured.
+    for (QWidget *bar : {static_cast<QWidget *>(pnlTop), static_cast<QWidget *>(pnlControl),
+                         pnlFront})
+        bar->setSizePolicy(QSizePolicy::Ignored, bar->sizePolicy().verticalPolicy());
+    centreColumn->setMinimumSize(0, 0);
+
     tmPlay = new QTimer(this);
     tmPlay->setObjectName(QStringLiteral("tmPlay"));
     tmPlay->setInterval(500);

@@ -1,0 +1,144 @@
+// The main window built offscreen, its start and close, and the single-instance rule.
+#include "app/TfrmMain.h"
+#include "platform/IniFile.h"
+#include "support/qt_printers.h"
+#include "support/sample_card.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScreen>
+#include <QThread>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSlider>
+#include "widgets/GradientPanel.h"
+#include "widgets/SeekBar.h"
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace rovana;
+
+namespace {
+
+// A program folder of the test's own (with or without env/), used through ROVANA_PROGRAM_DIR.
+struct ProgramFolder
+{
+    QTemporaryDir dir;
+    explicit ProgramFolder(bool withEnv = true)
+    {
+        if (withEnv)
+            QDir(dir.path()).mkpath("env");
+        qputenv("ROVANA_PROGRAM_DIR", dir.path().toUtf8());
+        qputenv("ROVANA_CARD_ROOTS", dir.path().toUtf8() + "/no-card");
+    }
+    ~ProgramFolder()
+    {
+        qunsetenv("ROVANA_PROGRAM_DIR");
+        qunsetenv("ROVANA_CARD_ROOTS");
+    }
+    QString ini() const { return dir.path() + "/env/conf.ini"; }
+};
+
+} // namespace
+
+TEST(MainWindow, ControlsAreNamedAndHiddenAsLaidOut)
+{
+    ProgramFolder folder;
+    TfrmMain w;
+    w.show();
+    const char *visible[] = {
+        "pnlTop", "btnMenu", "lblFileName", "pnlButtonFront", "btnImgSaveFront", "btnZoomFront",
+        "btnFlipFrontHorrizon", "btnFlipVerticalFront", "btnMaxFront", "lblMessage", "pnlFront",
+        "pnlControl", "trkBar", "pnlBox", "btnFileOpen", "btnPlayBackward", "btnPlay",
+        "btnStop", "btnNextFrame", "trkSpeed", "lblSpeed", "stxTimeStamp", "stxDuration",
+        "btnBright", "btnSound", "trkVolume", "prbLeft", "prbRight", "Panel5", "Panel3",
+        "Shader1", "numLat", "numLon", "lblKMH", "lblSpeedUnit", "WebBrowser", "Splitter1",
+        "Panel9", "cboDrive", "chkAll", "chkNormal", "chkEvent", "chkEmergency", "grdFilesTV",
+        "pnlCompass", "AdvShape1"};
+    for (const char *name : visible) {
+        auto *c = w.findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_TRUE(c->isVisible()) << name;
+    }
+    const char *hidden[] = {"btnMap", "btnSwitch", "pnlButtonRear", "btnConfig", "pnlBright"};
+    for (const char *name : hidden) {
+        auto *c = w.findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_FALSE(c->isVisible()) << name;
+    }
+    EXPECT_EQ(w.windowTitle(), "Rovana Viewer [1.0.1.5]");
+    EXPECT_EQ(w.pnlTop->height(), 46);
+    EXPECT_EQ(w.pnlControl->height(), 270);
+    EXPECT_EQ(w.trkBar->height(), 22);
+    EXPECT_EQ(w.pnlBox->height(), 50);
+    EXPECT_EQ(w.Panel3->width(), 440);
+    EXPECT_EQ(w.pnlCompass->size(), QSize(95, 96));
+    EXPECT_EQ(w.pnlCompass->geometry().right(), w.width() - 1); // anchored top-right
+    EXPECT_EQ(w.lblSpeed->text(), "Normal");
+    EXPECT_EQ(w.stxTimeStamp->text(), "00:00:00");
+    EXPECT_EQ(w.stxDuration->text(), "/00:00:00");
+    EXPECT_TRUE(w.chkAll->isChecked());
+    EXPECT_TRUE(QDir(folder.dir.path() + "/temp").exists());
+}
+
+TEST(MainWindow, StoredSizeIsAppliedAndCloseWritesThePosition)
+{
+    ProgramFolder folder;
+    WriteInteger(folder.ini(), "POSITION", "LEFT", 3000);
+    WriteInteger(folder.ini(), "POSITION", "TOP", 3000);
+    WriteInteger(folder.ini(), "POSITION", "WIDTH", 800);
+    WriteInteger(folder.ini(), "POSITION", "HEIGHT", 600);
+    {
+        TfrmMain w;
+        w.show();
+        EXPECT_EQ(w.size(), QSize(800, 600));
+        EXPECT_EQ(w.NormalWidth, 800);
+        // Centred on the screen whatever the stored place.
+        const QRect screen = w.screen()->geometry();
+        EXPECT_NEAR(w.frameGeometry().center().x(), screen.center().x(), 2);
+        w.resize(1300, 850);
+        w.close();
+    }
+    EXPECT_EQ(ReadInteger(folder.ini(), "POSITION", "WIDTH", 0), 1300);
+    EXPECT_EQ(ReadInteger(folder.ini(), "POSITION", "HEIGHT", 0), 850);
+    EXPECT_LT(ReadInteger(folder.ini(), "POSITION", "LEFT", 3000), 3000);
+}
+
+TEST(MainWindow, SecondInstanceEndsSilentlyAndQuickly)
+{
+    QTemporaryDir runtime;
+    ProgramFolder folder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ROVANA_PROGRAM_DIR", folder.dir.path());
+    const QString viewer = rovana::testing::binDir() + "/rovana-viewer";
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(viewer);
+    ASSERT_TRUE(first.waitForStarted());
+    // The first instance holds the lock once its lock file exists.
+    QElapsedTimer wait;
+    wait.start();
+    while (!QFile::exists(runtime.path() + "/ROVANAVIEWEREXE.lock") && wait.elapsed() < 20000)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(runtime.path() + "/ROVANAVIEWEREXE.lock"));
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    second.start(viewer);
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.terminate();
+    first.waitForFinished(10000);
+}
