@@ -1,14 +1,34 @@
 #include "app/TfrmMain.h"
 
+#include "display/PositionSync.h"
+#include "display/RouteMap.h"
+#include "display/SensorGraph.h"
+#include "export/ExportSession.h"
+#include "library/ClipLibrary.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/ProgramDir.h"
+#include "playback/MediaPlayer.h"
+#include "playback/PictureControls.h"
+#include "playback/PlayerSession.h"
+#include "playback/VideoPanel.h"
+#include "widgets/CompassView.h"
+#include "widgets/GradientPanel.h"
+#include "widgets/SeekBar.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
-#include <QGuiApplication>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QScreen>
 #include <QSlider>
+#include <QBoxLayout>
+#include <QTimer>
 #include <QToolButton>
 
 namespace rovana {
@@ -16,15 +36,16 @@ namespace rovana {
 TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
 {
     buildLayout();
+    wireSubsystems();
+    setAcceptDrops(true);
+    // Keys reach the window before its controls.
+    qApp->installEventFilter(this);
     FormCreate();
 }
 
-TfrmMain::~TfrmMain() = default;
-
-template <typename Sender, typename Signal>
-void TfrmMain::on(Sender *sender, Signal signal, std::function<void()> handler)
+TfrmMain::~TfrmMain()
 {
-    connect(sender, signal, this, [handler = std::move(handler)] { GuardHandler(handler); });
+    qApp->removeEventFilter(this);
 }
 
 void TfrmMain::FormCreate()
@@ -54,11 +75,34 @@ void TfrmMain::FormShow()
     shown_ = true;
     // An error in one step skips the remaining steps; the window is still shown and centred.
     GuardHandler([this] {
+        routeMap->Start();
+        Panel5->MoveSensorCursor(0, std::max(1, trkBar->maximum()));
         frontRearSwapped = false;
+        exports->consoleRunCount = 0;
+        session->currentRecord = 0;
         CaptionBase = QStringLiteral("Rovana Viewer [") + FileVersionText() + QLatin1Char(']');
         setWindowTitle(CaptionBase);
-        pnlBright->move(584, 64);
+
+        library->FillDriveList();
+        library->ReadCardSettings();
+        int unit = 0;
+        if (ConfIniExists())
+            unit = ReadInteger(ConfIniPath(), QStringLiteral("CONF"), QStringLiteral("SPEED"), 0);
+        trkVolume->setValue(
+            ReadInteger(ConfIniPath(), QStringLiteral("USER"), QStringLiteral("VOLUME"), 64));
+        positionSync->SetSpeedUnit(unit);
+        if (unit == 0)
+            mnuKmh->setChecked(true);
+        else if (unit == 1)
+            mnuMph->setChecked(true);
+        else if (unit == 2)
+            mnuKnots->setChecked(true);
+        library->ScanAtStartup();
+        playFront->SetAudioHook(true);
+        placeBrightPanel();
+        Panel5->DrawSensorBackground();
     });
+    GuardHandler([this] { library->StartDriveMonitor(); });
     centreOnScreen();
 }
 
@@ -73,14 +117,34 @@ void TfrmMain::centreOnScreen()
          area.top() + (area.height() - frame.height()) / 2);
 }
 
+void TfrmMain::placeBrightPanel()
+{
+    // The drop-down hangs under its button, kept inside the window.
+    const QPoint below = btnBright->mapTo(this, QPoint(0, btnBright->height()));
+    const int x = std::clamp(below.x() + btnBright->width() - pnlBright->width(), 0,
+                             std::max(0, width() - pnlBright->width()));
+    const int y = below.y() + pnlBright->height() > height() ? below.y() - btnBright->height() -
+                                                                   pnlBright->height()
+                                                             : below.y();
+    pnlBright->move(x, y);
+}
+
 void TfrmMain::FormCloseQuery()
 {
+    // No player event reaches the window while it closes.
+    disconnect(playFront, nullptr, this, nullptr);
+    playFront->SetAudioHook(false);
+    playFront->Stop(true);
+    tmPlay->stop();
+    exports->EndAllRuns();
 }
 
 void TfrmMain::FormClose()
 {
     GuardHandler([this] {
         const QString ini = ConfIniPath();
+        if (fullViewActive)
+            LeaveFullView();
         // Stored as the window's left, top, width and height in its normal state.
         const QRect g = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
         const QRect f = frameGeometry();
@@ -96,10 +160,151 @@ void TfrmMain::FormResize()
     NormalWidth = width();
     NormalHeight = height();
     placeCompass();
+    if (pnlBright->isVisible())
+        placeBrightPanel();
 }
 
-void TfrmMain::btnConfigClick()
+void TfrmMain::EnterFullView(const QString &mode)
 {
+    fullViewActive = true;
+    for (QWidget *w : {static_cast<QWidget *>(pnlTop), pnlBox, static_cast<QWidget *>(pnlControl),
+                       Panel3, static_cast<QWidget *>(pnlCompass), pnlBright})
+        w->hide();
+    if (mode != QLatin1String("0")) {
+        pnlFront->hide();
+        showMaximized();
+        return;
+    }
+    showMaximized();
+    pnlFront->show();
+    pnlFront->repaint();
+    playFront->RepositionVideo();
+}
+
+void TfrmMain::LeaveFullView()
+{
+    fullViewActive = false;
+    showNormal();
+    resize(NormalWidth, NormalHeight);
+    for (QWidget *w : {static_cast<QWidget *>(pnlTop), pnlBox, static_cast<QWidget *>(pnlControl),
+                       Panel3, static_cast<QWidget *>(pnlCompass), static_cast<QWidget *>(pnlFront)})
+        w->show();
+    btnBright->setChecked(false);
+    placeCompass();
+    pnlFront->repaint();
+    playFront->RepositionVideo();
+}
+
+void TfrmMain::btnMaxFrontClick()
+{
+    if (session->currentClipPath.isEmpty()) {
+        ShowMessage(QStringLiteral("There is no selected file!"));
+        return;
+    }
+    NormalWidth = width();
+    NormalHeight = height();
+    EnterFullView(QStringLiteral("0"));
+}
+
+void TfrmMain::btnMaxRearClick() { EnterFullView(QStringLiteral("2")); }
+
+void TfrmMain::pnlFrontDblClick()
+{
+    if (fullViewActive)
+        LeaveFullView();
+}
+
+void TfrmMain::btnSwitchClick()
+{
+    // The two button groups trade places in the top bar.
+    auto *bar = static_cast<QBoxLayout *>(pnlTop->layout());
+    const int front = bar->indexOf(pnlButtonFront);
+    const int rear = bar->indexOf(pnlButtonRear);
+    bar->removeWidget(pnlButtonFront);
+    bar->removeWidget(pnlButtonRear);
+    if (front < rear) {
+        bar->insertWidget(front, pnlButtonRear);
+        bar->insertWidget(rear, pnlButtonFront);
+    } else {
+        bar->insertWidget(rear, pnlButtonFront);
+        bar->insertWidget(front, pnlButtonRear);
+    }
+    pnlFront->repaint();
+    playFront->RepositionVideo();
+    frontRearSwapped = !frontRearSwapped;
+}
+
+bool TfrmMain::FormKeyPress(int key)
+{
+    switch (key) {
+    case Qt::Key_Space:
+        GuardHandler([this] { session->SpaceKey(); });
+        return true;
+    case Qt::Key_Escape:
+        GuardHandler([this] {
+            if (fullViewActive)
+                LeaveFullView();
+            picture->ClearMirrorAndZoom();
+        });
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        GuardHandler([this, key] { session->SeekBy(key == Qt::Key_Left ? -5'000'000 : 5'000'000); });
+        return true;
+    case Qt::Key_Comma:
+    case Qt::Key_Period:
+        if (playFront->IsPaused())
+            playFront->StepFrame(key == Qt::Key_Comma ? -1 : 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmMain::OpenClipFile(const QString &path)
+{
+    GuardHandler([this, path] { session->OpenClipFile(path); });
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && isActiveWindow() && QApplication::activeModalWidget() == nullptr) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() == this) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)
+                return FormKeyPress(key->key());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+static QString droppedClip(const QMimeData *mime)
+{
+    if (!mime || !mime->hasUrls())
+        return {};
+    for (const QUrl &url : mime->urls()) {
+        const QString path = url.toLocalFile();
+        const QString ext = QFileInfo(path).suffix().toLower();
+        if (!path.isEmpty() && (ext == QLatin1String("avi") || ext == QLatin1String("mp4")))
+            return path;
+    }
+    return {};
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedClip(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedClip(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    OpenClipFile(path);
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -124,6 +329,8 @@ void TfrmMain::resizeEvent(QResizeEvent *event)
 void TfrmMain::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
+    if (playFront)
+        playFront->RepositionVideo();
 }
 
 } // namespace rovana

@@ -1,4 +1,6 @@
 #pragma once
+#include "telemetry/ClipTelemetry.h"
+
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -21,8 +23,24 @@ class QAction;
 
 namespace rovana {
 
+class ClipLibrary;
+class CompassPanel;
+class CompassView;
+class ExportSession;
 class GradientPanel;
+class MediaPlayer;
+class PictureControls;
+class PlayerSession;
+class PositionSync;
+class RouteMap;
 class SeekBar;
+class SensorGraph;
+class SensorLegend;
+class SoundControls;
+class VideoPanel;
+namespace device {
+class TfrmConfig;
+}
 
 // The main window: owns every control, the state the window keeps and the wiring between
 // the subsystems. The behaviour of each subsystem lives in its own folder; the handlers
@@ -71,7 +89,7 @@ public:
 
     // Centre: picture and control area.
     QWidget *centreColumn = nullptr;
-    QWidget *pnlFront = nullptr;
+    VideoPanel *pnlFront = nullptr;
     GradientPanel *pnlControl = nullptr;
     SeekBar *trkBar = nullptr;
     QWidget *pnlBox = nullptr;
@@ -96,8 +114,8 @@ public:
     QSlider *trkSat = nullptr;
     QSlider *trkHue = nullptr;
     QToolButton *btnReset = nullptr;
-    QWidget *Panel5 = nullptr;
-    QWidget *imgSensorHost = nullptr;
+    SensorGraph *Panel5 = nullptr;
+    SensorLegend *sensorLegend = nullptr;
 
     // Right column.
     QWidget *Panel3 = nullptr;
@@ -118,11 +136,27 @@ public:
     QTableView *grdFilesTV = nullptr;
 
     // Compass over the top bar's right end.
-    QWidget *pnlCompass = nullptr;
-    QWidget *AdvShape1 = nullptr;
-    QWidget *compassHost = nullptr;
+    CompassPanel *pnlCompass = nullptr;
+    CompassView *ooDIBView1 = nullptr;
 
     QTimer *tmPlay = nullptr;
+    QAction *mnuConfig = nullptr;
+    QAction *mnuExtractRear = nullptr;
+    QAction *mnuSaveRear = nullptr;
+    QAction *mnuSnapshot = nullptr;
+    QAction *mnuSpeakerCheck = nullptr;
+
+    // The subsystems, driving the controls above.
+    ClipTelemetry telemetry;
+    MediaPlayer *playFront = nullptr;
+    PlayerSession *session = nullptr;
+    PictureControls *picture = nullptr;
+    SoundControls *sound = nullptr;
+    PositionSync *positionSync = nullptr;
+    RouteMap *routeMap = nullptr;
+    ClipLibrary *library = nullptr;
+    ExportSession *exports = nullptr;
+    device::TfrmConfig *configDialog = nullptr;
 
     // Life cycle (called by Qt's events; public so tests can drive them).
     void FormCreate();
@@ -132,10 +166,29 @@ public:
     void FormResize();
     void btnConfigClick();
 
+    // Full view and the front/rear switch.
+    void EnterFullView(const QString &mode);
+    void LeaveFullView();
+    void btnMaxFrontClick();
+    void btnMaxRearClick();
+    void btnSwitchClick();
+    void pnlFrontDblClick();
+    // Keys the window takes before its controls; true when the key was used.
+    bool FormKeyPress(int key);
+    // Reads a clip's telemetry into `telemetry`; false (after saying why) when refused.
+    bool ReadClipTelemetry(const QString &path);
+    // Saves the picture as shown to a PNG file in the image folder.
+    void SaveSnapshot();
+    // Opens a clip file as the file dialog does (command line, drop).
+    void OpenClipFile(const QString &path);
+
     // True once FormShow has run (it runs at the first show only).
     bool shown() const { return shown_; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -148,6 +201,11 @@ private:
     void buildRightColumn();
     void buildCompass();
     void placeCompass();
+    void wireSubsystems();
+    void wirePlayer();
+    void wireLibraryAndDisplay();
+    void wireExportsAndMenu();
+    void placeBrightPanel();
     void centreOnScreen();
     // Connects a signal to a handler that runs under the one error display.
     template <typename Sender, typename Signal>

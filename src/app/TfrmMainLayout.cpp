@@ -1,6 +1,9 @@
 // The main window's controls: names, kinds, captions, hints, sizes and places.
 #include "app/TfrmMain.h"
 
+#include "display/SensorGraph.h"
+#include "playback/VideoPanel.h"
+#include "widgets/CompassView.h"
 #include "widgets/GradientPanel.h"
 #include "widgets/SeekBar.h"
 
@@ -81,7 +84,7 @@ QDoubleSpinBox *numberField(QWidget *parent, const char *name)
     n->setReadOnly(true);
     n->setButtonSymbols(QAbstractSpinBox::NoButtons);
     n->setFocusPolicy(Qt::NoFocus);
-    n->setFixedWidth(100);
+    n->setFixedWidth(96);
     n->setAlignment(Qt::AlignRight);
     return n;
 }
@@ -117,7 +120,7 @@ void TfrmMain::buildLayout()
     // Bars clip their contents rather than forcing a minimum window width, so that small
     // stored sizes (800 x 600) are honoured.
     for (QWidget *bar : {static_cast<QWidget *>(pnlTop), static_cast<QWidget *>(pnlControl),
-                         pnlFront})
+                         static_cast<QWidget *>(pnlFront)})
         bar->setSizePolicy(QSizePolicy::Ignored, bar->sizePolicy().verticalPolicy());
     centreColumn->setMinimumSize(0, 0);
 
@@ -243,13 +246,11 @@ void TfrmMain::buildCentre()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    pnlFront = new QWidget(centreColumn);
+    pnlFront = new VideoPanel(centreColumn);
     pnlFront->setObjectName(QStringLiteral("pnlFront"));
-    pnlFront->setAutoFillBackground(true);
-    QPalette black = pnlFront->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    pnlFront->setPalette(black);
     col->addWidget(pnlFront, 1);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
 
     pnlControl = new GradientPanel(QColor(79, 79, 79), Qt::black, centreColumn);
     pnlControl->setObjectName(QStringLiteral("pnlControl"));
@@ -349,18 +350,17 @@ void TfrmMain::buildCentre()
         box->addWidget(m);
     }
 
-    Panel5 = new QWidget(pnlControl);
+    // The graph area: legend on the left, then the G-sensor graph with its scale.
+    auto *graphRow = new QWidget(pnlControl);
+    auto *graph = new QHBoxLayout(graphRow);
+    graph->setContentsMargins(8, 4, 8, 4);
+    sensorLegend = new SensorLegend(graphRow);
+    graph->addWidget(sensorLegend, 0, Qt::AlignVCenter);
+    Panel5 = new SensorGraph(graphRow);
     Panel5->setObjectName(QStringLiteral("Panel5"));
-    auto *graph = new QHBoxLayout(Panel5);
-    graph->setContentsMargins(8, 8, 8, 8);
-    imgSensorHost = new QWidget(Panel5);
-    imgSensorHost->setObjectName(QStringLiteral("imgSensorHost"));
-    imgSensorHost->setMinimumSize(798 + 120, 137 + 40);
-    auto *graphLayout = new QVBoxLayout(imgSensorHost);
-    graphLayout->setContentsMargins(0, 0, 0, 0);
-    graph->addWidget(imgSensorHost, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    graph->addWidget(Panel5, 0, Qt::AlignLeft | Qt::AlignVCenter);
     graph->addStretch(1);
-    ctl->addWidget(Panel5, 1);
+    ctl->addWidget(graphRow, 1);
 
     // The colour drop-down of btnBright floats over the control area.
     pnlBright = new QWidget(this);
@@ -403,12 +403,22 @@ void TfrmMain::buildRightColumn()
     Shader1->setFixedHeight(46);
     auto *head = new QHBoxLayout(Shader1);
     head->setContentsMargins(6, 2, 6, 2);
-    head->addWidget(caption(Shader1, QStringLiteral("Latitude")));
-    numLat = numberField(Shader1, "numLat");
-    head->addWidget(numLat);
-    head->addWidget(caption(Shader1, QStringLiteral("Longitude")));
-    numLon = numberField(Shader1, "numLon");
-    head->addWidget(numLon);
+    head->setSpacing(6);
+    // Each coordinate with its caption above it, so the header fits beside the compass.
+    auto coordinate = [this](const QString &text, QDoubleSpinBox *&field, const char *name) {
+        auto *box = new QVBoxLayout;
+        box->setSpacing(0);
+        QLabel *label = caption(Shader1, text);
+        QFont small = label->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        label->setFont(small);
+        box->addWidget(label);
+        field = numberField(Shader1, name);
+        box->addWidget(field);
+        return box;
+    };
+    head->addLayout(coordinate(QStringLiteral("Latitude"), numLat, "numLat"));
+    head->addLayout(coordinate(QStringLiteral("Longitude"), numLon, "numLon"));
     head->addStretch(1);
     lblKMH = new QLCDNumber(3, Shader1);
     lblKMH->setObjectName(QStringLiteral("lblKMH"));
@@ -416,6 +426,7 @@ void TfrmMain::buildRightColumn()
     lblKMH->setFrameShape(QFrame::NoFrame);
     lblKMH->setFixedSize(66, 36);
     lblKMH->setStyleSheet(QStringLiteral("color: rgb(0, 255, 0);"));
+    lblKMH->display(QStringLiteral("000"));
     head->addWidget(lblKMH);
     lblSpeedUnit = caption(Shader1, QStringLiteral("km/h"), "lblSpeedUnit");
     head->addWidget(lblSpeedUnit);
@@ -468,29 +479,9 @@ void TfrmMain::buildRightColumn()
 
 void TfrmMain::buildCompass()
 {
-    pnlCompass = new QWidget(this);
+    pnlCompass = new CompassPanel(this);
     pnlCompass->setObjectName(QStringLiteral("pnlCompass"));
-    pnlCompass->setFixedSize(95, 96);
-    pnlCompass->setAutoFillBackground(true);
-    QPalette black = pnlCompass->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    pnlCompass->setPalette(black);
-    auto *l = new QVBoxLayout(pnlCompass);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    AdvShape1 = new QWidget(pnlCompass);
-    AdvShape1->setObjectName(QStringLiteral("AdvShape1"));
-    AdvShape1->setFixedHeight(4);
-    AdvShape1->setAutoFillBackground(true);
-    QPalette red = AdvShape1->palette();
-    red.setColor(QPalette::Window, Qt::red);
-    AdvShape1->setPalette(red);
-    l->addWidget(AdvShape1);
-    compassHost = new QWidget(pnlCompass);
-    compassHost->setObjectName(QStringLiteral("compassHost"));
-    auto *h = new QVBoxLayout(compassHost);
-    h->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(compassHost, 1);
+    ooDIBView1 = pnlCompass->ooDIBView1;
     pnlCompass->raise();
 }
 

@@ -1,16 +1,15 @@
 #include "app/DarkStyle.h"
 #include "app/SingleInstance.h"
 #include "app/TfrmMain.h"
+#include "display/RouteMap.h"
 
 #include <QApplication>
-#include <unistd.h>
+#include <QFileInfo>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
-    // The web engine refuses to run as root with its sandbox on.
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    rovana::RouteMap::PrepareProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("rovana-viewer"));
     QApplication::setApplicationDisplayName(QStringLiteral("Rovana Viewer"));
@@ -22,5 +21,11 @@ int main(int argc, char **argv)
     rovana::ApplyDarkStyle(app);
     rovana::TfrmMain window;
     window.show();
+    // A clip named on the command line (or by the desktop's "Open with") opens at once.
+    const QStringList args = app.arguments().mid(1);
+    if (!args.isEmpty() && QFileInfo(args.first()).isFile()) {
+        const QString clip = args.first();
+        QTimer::singleShot(0, &window, [&window, clip] { window.OpenClipFile(clip); });
+    }
     return app.exec();
 }

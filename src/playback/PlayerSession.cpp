@@ -198,7 +198,7 @@ void PlayerSession::playFrontPosition(PlayerTime position)
         return;
     c_.stxTimeStamp->setText(l_.updatePositionDisplay(position));
     if (isMp4())
-        c_.lblKMH->display(0);
+        c_.lblKMH->display(QStringLiteral("000"));
     if (clipDuration == kUnknownDuration) {
         const quint32 p = static_cast<quint32>(player_->FilePosition());
         if (p == lastFilePosition)

@@ -1,0 +1,275 @@
+// Connects the main window's controls to the subsystems that give them their behaviour.
+#include "app/TfrmMain.h"
+
+#include "device/TfrmConfig.h"
+#include "display/PositionSync.h"
+#include "display/RouteMap.h"
+#include "display/SensorGraph.h"
+#include "export/ExportSession.h"
+#include "library/ClipLibrary.h"
+#include "platform/IniFile.h"
+#include "platform/Messages.h"
+#include "platform/ProgramDir.h"
+#include "playback/FfmpegPlayer.h"
+#include "playback/PictureControls.h"
+#include "playback/PlayerSession.h"
+#include "playback/SoundControls.h"
+#include "playback/VideoPanel.h"
+#include "telemetry/TelemetryReader.h"
+#include "widgets/CompassView.h"
+#include "widgets/SeekBar.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+namespace rovana {
+
+template <typename Sender, typename Signal>
+static void guarded(QObject *context, Sender *sender, Signal signal, std::function<void()> fn)
+{
+    QObject::connect(sender, signal, context, [fn = std::move(fn)] { GuardHandler(fn); });
+}
+
+void TfrmMain::wireSubsystems()
+{
+    wireLibraryAndDisplay();
+    wirePlayer();
+    wireExportsAndMenu();
+}
+
+void TfrmMain::wireLibraryAndDisplay()
+{
+    library = new ClipLibrary(cboDrive, chkAll, chkNormal, chkEvent, chkEmergency, grdFilesTV,
+                              this);
+    positionSync = new PositionSync(numLat, numLon, lblKMH, lblSpeedUnit, ooDIBView1, this);
+    routeMap = new RouteMap(WebBrowser, numLat, numLon, &telemetry, this);
+
+    for (QAction *unit : {mnuKmh, mnuMph, mnuKnots}) {
+        guarded(this, unit, &QAction::triggered,
+                [this, unit] { positionSync->mnuKmhClick(unit->data().toInt()); });
+    }
+}
+
+bool TfrmMain::ReadClipTelemetry(const QString &path)
+{
+    const TelemetryReadResult result =
+        rovana::ReadClipTelemetry(QFile::encodeName(path).toStdString(), telemetry);
+    if (result.status == TelemetryReadStatus::NotRiff) {
+        ShowMessage(QString::fromLatin1(kNotRiffMessage));
+        return false;
+    }
+    if (result.status == TelemetryReadStatus::CannotOpen) {
+        ShowError(QStringLiteral("Cannot open file \"%1\". %2")
+                      .arg(path, QString::fromLocal8Bit(result.errorText.c_str())));
+        return false;
+    }
+    return true;
+}
+
+void TfrmMain::wirePlayer()
+{
+    auto *player = new FfmpegPlayer(this);
+    playFront = player;
+
+    PlayerSessionControls c;
+    c.pnlFront = pnlFront;
+    c.trkBar = trkBar;
+    c.transportGroup = transportGroup;
+    c.btnPlayBackward = btnPlayBackward;
+    c.btnPlay = btnPlay;
+    c.btnStop = btnStop;
+    c.btnNextFrame = btnNextFrame;
+    c.btnMap = btnMap;
+    c.trkSpeed = trkSpeed;
+    c.lblSpeed = lblSpeed;
+    c.lblFileName = lblFileName;
+    c.stxTimeStamp = stxTimeStamp;
+    c.stxDuration = stxDuration;
+    c.lblKMH = lblKMH;
+    c.tmPlay = tmPlay;
+
+    PlayerSessionLinks l;
+    l.recordCount = [this] { return library->RecordCount(); };
+    l.focusedRecord = [this] { return library->FocusedRecordIndex(); };
+    l.focusRecord = [this](int i) { library->FocusRecord(i); };
+    l.recordPath = [this](int i) { return library->RecordPath(i); };
+    l.setFrontMark = [this](int i, const QString &t) { library->SetRecordFandR(i, t); };
+    l.readClipTelemetry = [this](const QString &p) { return ReadClipTelemetry(p); };
+    l.clearRoute = [this] { routeMap->ClearRoute(); };
+    l.drawRoute = [this] { routeMap->DrawRoute(); };
+    l.drawSensorBackground = [this] { Panel5->DrawSensorBackground(); };
+    l.hasSensorSamples = [this] { return !telemetry.samples.empty(); };
+    l.drawSensorTraces = [this] { Panel5->DrawSensorTraces(telemetry.samples); };
+    l.moveSensorCursor = [this] { Panel5->MoveSensorCursor(trkBar->value(), trkBar->maximum()); };
+    l.updatePositionDisplay = [this](PlayerTime t) {
+        const bool avi = QFileInfo(session->currentClipPath).suffix().toUpper() == "AVI";
+        return positionSync->UpdatePositionDisplay(t, telemetry, avi);
+    };
+    l.resetLastShownSecond = [this] { positionSync->lastShownSecond = -1; };
+    l.setClipCaption = [this](const QString &t) {
+        setWindowTitle(CaptionBase + QStringLiteral(" - ") + t);
+    };
+    l.chooseClipFile = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Open file"), QString(),
+                                            QStringLiteral("AVI,MP4 Files (*.avi *.mp4 *.AVI *.MP4)"));
+    };
+    l.resetFrontRearSwapped = [this] { frontRearSwapped = false; };
+    session = new PlayerSession(playFront, c, std::move(l), this);
+
+    connect(playFront, &MediaPlayer::OnFileOpen, this, [this](qint64 duration, int w, int h) {
+        picture->setPictureSize(QSize(w, h));
+        GuardHandler([&] { session->playFrontFileOpen(duration); });
+    });
+    connect(playFront, &MediaPlayer::OnPosition, this, [this](qint64 position) {
+        GuardHandler([&] { session->playFrontPosition(position); });
+    });
+    connect(playFront, &MediaPlayer::OnState, this, [this](PlayerState state) {
+        GuardHandler([&] { session->playFrontState(state); });
+    });
+
+    guarded(this, trkBar, &QSlider::valueChanged, [this] { session->trkBarPropertiesChange(); });
+    guarded(this, trkSpeed, &QSlider::valueChanged, [this] { session->trkSpeedPropertiesChange(); });
+    guarded(this, btnFileOpen, &QToolButton::clicked, [this] { session->btnFileOpenClick(); });
+    guarded(this, btnPlay, &QToolButton::clicked, [this] { session->btnPlayClick(); });
+    guarded(this, btnStop, &QToolButton::clicked, [this] { session->btnStopClick(); });
+    guarded(this, btnNextFrame, &QToolButton::clicked, [this] { session->btnNextFrameClick(); });
+    guarded(this, btnPlayBackward, &QToolButton::clicked,
+            [this] { session->btnPlayBackwardClick(); });
+    guarded(this, tmPlay, &QTimer::timeout, [this] { session->tmPlayTimer(); });
+    guarded(this, grdFilesTV, &QTableView::doubleClicked, [this] { session->grdFilesTVDblClick(); });
+
+    PictureControlWidgets pw;
+    pw.pnlFront = pnlFront;
+    pw.btnFlipFrontHorrizon = btnFlipFrontHorrizon;
+    pw.btnFlipVerticalFront = btnFlipVerticalFront;
+    pw.btnZoomFront = btnZoomFront;
+    pw.trkBright = trkBright;
+    pw.trkSat = trkSat;
+    pw.trkHue = trkHue;
+    picture = new PictureControls(playFront, pw, [this] { return session->currentClipPath; }, this);
+    guarded(this, btnFlipFrontHorrizon, &QToolButton::clicked,
+            [this] { picture->btnFlipFrontHorrizonClick(); });
+    guarded(this, btnFlipVerticalFront, &QToolButton::clicked,
+            [this] { picture->btnFlipVerticalFrontClick(); });
+    guarded(this, btnZoomFront, &QToolButton::clicked, [this] { picture->btnZoomFrontClick(); });
+    for (QSlider *s : {trkBright, trkSat, trkHue})
+        guarded(this, s, &QSlider::valueChanged, [this] { picture->ApplyPictureAdjustment(); });
+    guarded(this, btnReset, &QToolButton::clicked, [this] { picture->btnResetClick(); });
+    connect(pnlFront, &VideoPanel::mouseMoved, this,
+            [this](int x, int y, Qt::MouseButtons) { picture->pnlFrontMouseMove(x, y); });
+    connect(pnlFront, &VideoPanel::mousePressed, this,
+            [this](int x, int y, Qt::MouseButton b) { picture->pnlFrontMouseDown(x, y, b); });
+    connect(pnlFront, &VideoPanel::doubleClicked, this, [this] { pnlFrontDblClick(); });
+    guarded(this, btnMaxFront, &QToolButton::clicked, [this] { btnMaxFrontClick(); });
+    guarded(this, btnMaxRear, &QToolButton::clicked, [this] { btnMaxRearClick(); });
+    guarded(this, btnSwitch, &QToolButton::clicked, [this] { btnSwitchClick(); });
+    connect(btnBright, &QToolButton::toggled, this, [this](bool down) {
+        placeBrightPanel();
+        pnlBright->setVisible(down);
+        if (down)
+            pnlBright->raise();
+    });
+
+    sound = new SoundControls(playFront, btnSound, trkVolume, prbLeft, prbRight, this);
+    btnSound->setCheckable(false);
+    guarded(this, btnSound, &QToolButton::clicked, [this] { sound->btnSoundClick(); });
+    guarded(this, trkVolume, &QSlider::valueChanged, [this] { sound->trkVolumePropertiesChange(); });
+    playFront->SetOnAudioHook([this](int16_t *samples, int frames, int channels) {
+        sound->playFrontAudioHook(0, samples, frames, channels);
+    });
+}
+
+void TfrmMain::wireExportsAndMenu()
+{
+    exports = new ExportSession(lblMessage, [this] { return session->currentClipPath; }, this,
+                                this);
+    guarded(this, btnImgSaveFront, &QToolButton::clicked, [this] { exports->btnImgSaveFrontClick(); });
+    guarded(this, btnImgSaveRear, &QToolButton::clicked, [this] { exports->btnImgSaveRearClick(); });
+    guarded(this, btnSaveRear, &QToolButton::clicked, [this] { exports->btnSaveRearClick(); });
+    guarded(this, btnConfig, &QToolButton::clicked, [this] { btnConfigClick(); });
+
+    // The hidden buttons' actions, and what people expect of a player, in the menu.
+    PopupMenu1->addSeparator();
+    mnuSnapshot = PopupMenu1->addAction(QStringLiteral("Save picture as PNG"));
+    mnuSnapshot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuSnapshot->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(mnuSnapshot);
+    mnuExtractRear = PopupMenu1->addAction(QStringLiteral("Extract rear images"));
+    mnuSaveRear = PopupMenu1->addAction(QStringLiteral("Save rear clip"));
+    PopupMenu1->addSeparator();
+    mnuSpeakerCheck = PopupMenu1->addAction(QStringLiteral("Speaker check"));
+    mnuSpeakerCheck->setCheckable(true);
+    mnuSpeakerCheck->setChecked(false);
+    PopupMenu1->addSeparator();
+    mnuConfig = PopupMenu1->addAction(QStringLiteral("Configuration…"));
+    guarded(this, mnuSnapshot, &QAction::triggered, [this] { SaveSnapshot(); });
+    guarded(this, mnuExtractRear, &QAction::triggered, [this] { exports->btnImgSaveRearClick(); });
+    guarded(this, mnuSaveRear, &QAction::triggered, [this] { exports->btnSaveRearClick(); });
+    connect(mnuSpeakerCheck, &QAction::toggled, this, [this](bool on) { sound->setSpeakerCheck(on); });
+    guarded(this, mnuConfig, &QAction::triggered, [this] { btnConfigClick(); });
+}
+
+void TfrmMain::btnConfigClick()
+{
+    if (!configDialog) {
+        QStringList drives;
+        for (int i = 0; i < cboDrive->count(); ++i)
+            drives << cboDrive->itemText(i);
+        configDialog = new device::TfrmConfig(this, library->CardRoot(), drives,
+                                              cboDrive->currentIndex(), positionSync->SpeedUnit());
+        connect(configDialog, &device::TfrmConfig::speedUnitChanged, this,
+                [this](int unit) { positionSync->SetSpeedUnit(unit); });
+        // Every opening gets a new dialog.
+        connect(configDialog, &QDialog::finished, this, [this] {
+            configDialog->deleteLater();
+            configDialog = nullptr;
+        });
+    }
+    configDialog->exec();
+}
+
+void TfrmMain::SaveSnapshot()
+{
+    const QString clip = session->currentClipPath;
+    const QImage shot = pnlFront->GrabPicture();
+    if (clip.isEmpty() || shot.isNull()) {
+        ShowMessage(QStringLiteral("There is no selected file!"));
+        return;
+    }
+    QString folder;
+    if (ConfIniExists())
+        folder = ReadString(ConfIniPath(), QStringLiteral("IMGSAVE"), QStringLiteral("DIR"), {});
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = ProgramDir + QStringLiteral("images");
+    QDir().mkpath(folder);
+    QString time = stxTimeStamp->text();
+    time.replace(QLatin1Char(':'), QLatin1Char('-'));
+    const QString base = QFileInfo(clip).completeBaseName();
+    const QString path = QDir(folder).filePath(base + QLatin1Char('_') + time + ".png");
+    if (!shot.save(path, "PNG")) {
+        ShowError(QStringLiteral("Unable to write to %1").arg(path));
+        return;
+    }
+    lblMessage->setText(QStringLiteral("Saved %1").arg(path));
+    QTimer::singleShot(4000, lblMessage, [this, path] {
+        if (lblMessage->text().endsWith(path))
+            lblMessage->clear();
+    });
+}
+
+} // namespace rovana
