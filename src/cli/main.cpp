@@ -1,5 +1,8 @@
 // rovana: the command-line companion of the viewer, for scripts, tests and users.
 #include "cli/Commands.h"
+#include "cli/DeviceCommand.h"
+#include "cli/ListCommand.h"
+#include "cli/TelemetryCommand.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -11,10 +14,16 @@ namespace rovana::cli {
 
 namespace {
 const rovana::cli::Command kCommands[] = {
+    {"telemetry", rovana::cli::TelemetryCommand, "telemetry CLIP [--format json|csv|gpx]"},
+    {"list", rovana::cli::ListCommand, "list CARD_ROOT [--category all|normal|event|emergency]"},
     {"version", [](const QStringList &) {
          std::printf("rovana %s\n", ROVANA_VERSION_TEXT);
          return 0;
      }, "version"},
+    {"device", rovana::cli::RunDeviceCommand,
+     "device show|reset CARD_ROOT | device set CARD_ROOT FIELD=VALUE..."},
+    {"clock", rovana::cli::RunClockCommand, "clock set CARD_ROOT \"YYYY-MM-DD HH:MM:SS\""},
+    {"timezones", rovana::cli::RunTimezonesCommand, "timezones"},
 };
 
 void printUsage()

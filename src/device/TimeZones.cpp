@@ -1,0 +1,108 @@
+#include "device/TimeZones.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimeZone>
+#include <algorithm>
+
+namespace rovana::device {
+
+std::optional<QString> ZoneCodeFromDisplay(const QString &display)
+{
+    const int start = display.indexOf(QLatin1String("(UTC"));
+    if (start < 0)
+        return std::nullopt;
+    QString rest = display.mid(start + 4);
+    const int close = rest.indexOf(QLatin1Char(')'));
+    if (close < 0)
+        return std::nullopt;
+    rest.truncate(close);
+    if (rest.isEmpty())
+        rest = QStringLiteral("+00:00");
+    static const QRegularExpression offset(QStringLiteral("^[+-]\\d{1,2}:\\d{2}$"));
+    if (!offset.match(rest).hasMatch())
+        return std::nullopt;
+    rest.remove(QLatin1Char(':'));
+    bool ok = false;
+    const int hhmm = rest.toInt(&ok); // QString::toInt takes a leading '+' or '-'
+    if (!ok)
+        return std::nullopt;
+    const int code = hhmm + 1200;
+    if (code < 0)
+        return std::nullopt; // beyond UTC-12:00: no four-digit code
+    return QStringLiteral("%1").arg(code, 4, 10, QLatin1Char('0'));
+}
+
+QStringList BuildZoneEntries(const QStringList &displays)
+{
+    QStringList entries;
+    for (const QString &display : displays) {
+        if (const auto code = ZoneCodeFromDisplay(display))
+            entries << *code + QLatin1Char('=') + display;
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const QString &a, const QString &b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    return entries;
+}
+
+QStringList ZoneDisplayTexts(const QStringList &zoneEntries)
+{
+    QStringList out;
+    out.reserve(zoneEntries.size());
+    for (const QString &e : zoneEntries)
+        out << e.mid(5);
+    return out;
+}
+
+std::optional<int> TimeZoneHourCode(const QStringList &zoneEntries, int index)
+{
+    if (index < 0 || index >= zoneEntries.size())
+        return std::nullopt;
+    bool ok = false;
+    const int code = zoneEntries.at(index).left(2).toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return code;
+}
+
+QStringList SystemZoneDisplays()
+{
+    // The system's list of zones leaves out the fixed "Etc/" zones, which alone stand for
+    // Windows zones such as "UTC" and "Dateline Standard Time".
+    QList<QByteArray> ianaIds = QTimeZone::availableTimeZoneIds();
+    ianaIds << QByteArrayLiteral("UTC") << QByteArrayLiteral("Etc/UTC");
+    for (int h = -14; h <= 12; ++h) {
+        ianaIds << QByteArrayLiteral("Etc/GMT") +
+                       (h == 0 ? QByteArray() : (h > 0 ? "+" : "") + QByteArray::number(h));
+    }
+    QSet<QByteArray> windowsIds;
+    for (const QByteArray &iana : ianaIds) {
+        const QByteArray win = QTimeZone::ianaIdToWindowsId(iana);
+        if (!win.isEmpty())
+            windowsIds.insert(win);
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QStringList displays;
+    for (const QByteArray &win : windowsIds) {
+        const QTimeZone zone(QTimeZone::windowsIdToDefaultIanaId(win));
+        if (!zone.isValid())
+            continue;
+        const int seconds = zone.standardTimeOffset(now);
+        const QString name = QString::fromLatin1(win);
+        if (seconds == 0) {
+            displays << QStringLiteral("(UTC) ") + name;
+            continue;
+        }
+        const int minutes = std::abs(seconds) / 60;
+        displays << QStringLiteral("(UTC%1%2:%3) %4")
+                        .arg(seconds < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                        .arg(minutes % 60, 2, 10, QLatin1Char('0'))
+                        .arg(name);
+    }
+    return displays;
+}
+
+} // namespace rovana::device

@@ -1,0 +1,299 @@
+#include "playback/FfmpegPlayer.h"
+#include "playback/FrameSlot.h"
+#include "playback/PlaybackSession.h"
+#include "playback/PlayerSettings.h"
+#include "playback/VideoPanel.h"
+#include <QFileInfo>
+#include <QMetaObject>
+
+namespace rovana {
+
+FfmpegPlayer::FfmpegPlayer(QObject *parent)
+    : MediaPlayer(parent), settings_(std::make_shared<PlayerSettings>())
+{
+    av_log_set_level(AV_LOG_FATAL);
+}
+
+FfmpegPlayer::~FfmpegPlayer()
+{
+    endSession(true);
+    retired_.clear();
+}
+
+template <typename F> void FfmpegPlayer::post(uint64_t generation, F &&fn)
+{
+    // Runs on this object's thread; events of a session that has ended since are dropped.
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, fn = std::forward<F>(fn)]() {
+            if (generation == generation_)
+                fn();
+        },
+        Qt::QueuedConnection);
+}
+
+void FfmpegPlayer::endSession(bool wait)
+{
+    ++generation_;
+    if (session_) {
+        session_->RequestAbort();
+        retired_.push_back(std::move(session_));
+    }
+    if (wait)
+        retired_.clear(); // joins their threads
+    duration_ = kUnknownDuration;
+    streams_.clear();
+}
+
+void FfmpegPlayer::reapRetired()
+{
+    // Sessions stopped without waiting have been told to end; joining them now is quick.
+    retired_.clear();
+}
+
+bool FfmpegPlayer::Open(const QString &fileName, VideoPanel *displayWindow)
+{
+    endSession(true);
+    const QFileInfo fi(fileName);
+    if (!fi.isFile() || !fi.isReadable()) {
+        display_ = nullptr;
+        return false;
+    }
+    display_ = displayWindow;
+    if (displayWindow)
+        displayWindow->ClearPicture();
+    paused_ = false;
+    const uint64_t gen = generation_;
+    SessionEvents ev;
+    ev.fileOpened = [this, gen](const SessionEvents::FileInfo &info) {
+        post(gen, [this, info] {
+            duration_ = info.duration;
+            streams_ = info.videoStreams;
+            emit OnFileOpen(info.duration, info.frameWidth, info.frameHeight);
+        });
+    };
+    ev.position = [this, gen](PlayerTime pos) { post(gen, [this, pos] { emit OnPosition(pos); }); };
+    ev.state = [this, gen](PlayerState state) {
+        post(gen, [this, state] { emit OnState(state); });
+    };
+    ev.openFailed = [this, gen](const std::string &reason) {
+        post(gen, [this, reason] {
+            endSession(false);
+            emit OnOpenFailed(QString::fromStdString(reason));
+        });
+    };
+    session_ = std::make_unique<PlaybackSession>(
+        QFile::encodeName(fi.absoluteFilePath()).toStdString(), settings_,
+        displayWindow ? displayWindow->Slot() : nullptr, std::move(ev), false, freeRun_);
+    session_->Start();
+    return true;
+}
+
+void FfmpegPlayer::Pause()
+{
+    if (!session_ || paused_)
+        return;
+    paused_ = true;
+    session_->SetPaused(true);
+    post(generation_, [this] { emit OnState(psPause); });
+}
+
+void FfmpegPlayer::Resume()
+{
+    if (!session_ || !paused_)
+        return;
+    paused_ = false;
+    session_->SetPaused(false);
+    post(generation_, [this] { emit OnState(psResume); });
+}
+
+void FfmpegPlayer::TogglePause()
+{
+    if (paused_)
+        Resume();
+    else
+        Pause();
+}
+
+void FfmpegPlayer::Stop(bool wait)
+{
+    const bool hadSession = session_ != nullptr;
+    endSession(wait);
+    paused_ = false;
+    if (hadSession)
+        post(generation_, [this] { emit OnState(psStop); });
+}
+
+void FfmpegPlayer::Seek(PlayerTime position)
+{
+    if (session_)
+        session_->Seek(position);
+}
+
+void FfmpegPlayer::StepFrame(int direction)
+{
+    if (session_ && paused_ && direction != 0)
+        session_->Step(direction);
+}
+
+void FfmpegPlayer::SelectVideoStream(int streamIndex)
+{
+    if (session_ && IsVideoStream(streamIndex))
+        session_->SelectVideoStream(streamIndex);
+}
+
+void FfmpegPlayer::SetPlaybackSpeed(double factor)
+{
+    if (!(factor > 0))
+        return;
+    {
+        std::lock_guard lock(settings_->m);
+        settings_->speed = factor;
+    }
+    if (session_)
+        session_->SetSpeed(factor);
+}
+
+double FfmpegPlayer::PlaybackSpeed() const
+{
+    std::lock_guard lock(settings_->m);
+    return settings_->speed;
+}
+
+void FfmpegPlayer::SetMasterClock(int kind)
+{
+    masterClock_ = kind;
+}
+
+void FfmpegPlayer::RepositionVideo()
+{
+    // The panel converts at its own size on every resize; a paused picture is redone here.
+    if (display_)
+        display_->update();
+    if (session_)
+        session_->Refresh();
+}
+
+int FfmpegPlayer::StreamCount() const
+{
+    return static_cast<int>(streams_.size());
+}
+
+bool FfmpegPlayer::IsVideoStream(int streamIndex) const
+{
+    return streamIndex >= 0 && streamIndex < StreamCount() && streams_[streamIndex];
+}
+
+VideoPanel *FfmpegPlayer::DisplayWindow() const
+{
+    return display_.data();
+}
+
+int64_t FfmpegPlayer::FilePosition() const
+{
+    return session_ ? session_->FilePosition() : 0;
+}
+
+PlayerTime FfmpegPlayer::CurrentPosition() const
+{
+    return session_ ? session_->ShownPosition() : kNoTime;
+}
+
+uint64_t FfmpegPlayer::PicturesShown() const
+{
+    return session_ ? session_->PicturesShown() : 0;
+}
+
+QString FfmpegPlayer::videoFilterText() const
+{
+    std::lock_guard lock(settings_->m);
+    return QString::fromStdString(settings_->filterText);
+}
+
+void FfmpegPlayer::setVideoFilterText(const QString &text)
+{
+    {
+        std::lock_guard lock(settings_->m);
+        settings_->filterText = text.toStdString();
+        ++settings_->pictureSerial;
+    }
+    if (session_)
+        session_->Refresh();
+}
+
+bool FfmpegPlayer::flipVertical() const
+{
+    std::lock_guard lock(settings_->m);
+    return settings_->flipVertical;
+}
+
+void FfmpegPlayer::setFlipVertical(bool on)
+{
+    {
+        std::lock_guard lock(settings_->m);
+        settings_->flipVertical = on;
+        ++settings_->pictureSerial;
+    }
+    if (session_)
+        session_->Refresh();
+}
+
+bool FfmpegPlayer::SendFilterCommand(const QString &target, const QString &command,
+                                     const QString &argument)
+{
+    if (!session_)
+        return false;
+    return session_->SendFilterCommand(target.toStdString(), command.toStdString(),
+                                       argument.toStdString());
+}
+
+bool FfmpegPlayer::Mute() const
+{
+    std::lock_guard lock(settings_->m);
+    return settings_->mute;
+}
+
+void FfmpegPlayer::SetMute(bool on)
+{
+    std::lock_guard lock(settings_->m);
+    settings_->mute = on;
+}
+
+void FfmpegPlayer::SetAudioVolume(double left, double right)
+{
+    std::lock_guard lock(settings_->m);
+    settings_->left = std::max(0.0, left);
+    settings_->right = std::max(0.0, right);
+}
+
+double FfmpegPlayer::AudioVolumeLeft() const
+{
+    std::lock_guard lock(settings_->m);
+    return settings_->left;
+}
+
+double FfmpegPlayer::AudioVolumeRight() const
+{
+    std::lock_guard lock(settings_->m);
+    return settings_->right;
+}
+
+bool FfmpegPlayer::AudioHook() const
+{
+    std::lock_guard lock(settings_->m);
+    return settings_->hookOn;
+}
+
+void FfmpegPlayer::SetAudioHook(bool on)
+{
+    std::lock_guard lock(settings_->m);
+    settings_->hookOn = on;
+}
+
+void FfmpegPlayer::SetOnAudioHook(AudioHookFn hook)
+{
+    std::lock_guard lock(settings_->m);
+    settings_->hook = std::move(hook);
+}
+
+} // namespace rovana

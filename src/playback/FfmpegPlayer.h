@@ -1,0 +1,80 @@
+#pragma once
+#include "playback/MediaPlayer.h"
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+namespace rovana {
+
+class PlaybackSession;
+struct PlayerSettings;
+
+// The media player over the FFmpeg libraries with SDL2 sound. Each Open starts a
+// PlaybackSession with its own threads; Stop ends it. Session events are moved to this
+// object's thread and dropped when they belong to a session that has since ended.
+class FfmpegPlayer : public MediaPlayer
+{
+    Q_OBJECT
+public:
+    explicit FfmpegPlayer(QObject *parent = nullptr);
+    ~FfmpegPlayer() override;
+
+    bool Open(const QString &fileName, VideoPanel *displayWindow) override;
+    void Pause() override;
+    void Resume() override;
+    void TogglePause() override;
+    void Stop(bool wait) override;
+    void Seek(PlayerTime position) override;
+    void StepFrame(int direction) override;
+    void SelectVideoStream(int streamIndex) override;
+    void SetPlaybackSpeed(double factor) override;
+    double PlaybackSpeed() const override;
+    void SetMasterClock(int kind) override;
+    void RepositionVideo() override;
+    int StreamCount() const override;
+    bool IsVideoStream(int streamIndex) const override;
+    VideoPanel *DisplayWindow() const override;
+    int64_t FilePosition() const override;
+    PlayerTime Duration() const override { return duration_; }
+    PlayerTime CurrentPosition() const override;
+    bool IsOpen() const override { return session_ != nullptr; }
+    bool IsPaused() const override { return paused_; }
+    QString videoFilterText() const override;
+    void setVideoFilterText(const QString &text) override;
+    bool flipVertical() const override;
+    void setFlipVertical(bool on) override;
+    bool SendFilterCommand(const QString &target, const QString &command,
+                           const QString &argument) override;
+    bool Mute() const override;
+    void SetMute(bool on) override;
+    void SetAudioVolume(double left, double right) override;
+    double AudioVolumeLeft() const override;
+    double AudioVolumeRight() const override;
+    bool AudioHook() const override;
+    void SetAudioHook(bool on) override;
+    void SetOnAudioHook(AudioHookFn hook) override;
+
+    // Measuring aid: pictures are decoded, filtered and converted as fast as possible,
+    // without waiting for the clock or skipping late ones, and sound is not played.
+    void SetFreeRun(bool on) { freeRun_ = on; }
+    // Pictures converted by the current session.
+    uint64_t PicturesShown() const;
+
+private:
+    void endSession(bool wait);
+    void reapRetired();
+    template <typename F> void post(uint64_t generation, F &&fn);
+
+    std::shared_ptr<PlayerSettings> settings_;
+    std::unique_ptr<PlaybackSession> session_;
+    std::vector<std::unique_ptr<PlaybackSession>> retired_;
+    QPointer<VideoPanel> display_;
+    uint64_t generation_ = 0;
+    bool paused_ = false;
+    bool freeRun_ = false;
+    int masterClock_ = mcExternal;
+    PlayerTime duration_ = kUnknownDuration;
+    std::vector<bool> streams_;
+};
+
+} // namespace rovana
