@@ -49,6 +49,8 @@ function(rovana_test name)
     ROVANA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   set(env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy QTWEBENGINE_DISABLE_SANDBOX=1
       ${ARG_ENV})
+  # gtest_discover_tests flattens lists: the separators must survive as escaped ones.
+  list(JOIN env "\\;" env)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "${env}" LABELS "${ARG_LABELS}" TIMEOUT 300)

@@ -1,0 +1,160 @@
+// bench_library_scan [CARD_ROOT]: lists a card of 500 clips (built with make-sample-card
+// when no root is given) through the library controller and prints
+//   - the cold scan (empty probe cache) until every "Info." cell is filled,
+//   - ffprobe run once per file over the same clips,
+//   - the warm rescan of the unchanged card,
+//   - the longest gap of a 1 ms user-interface heartbeat during each scan.
+#include "library/ClipLibrary.h"
+#include "library/ProbeCache.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+using namespace rovana;
+
+namespace {
+
+// The longest time between two ticks of a timer that fires whenever the thread is free.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+    }
+    void Start()
+    {
+        longest_ = 0;
+        clock_.start();
+        timer_.start();
+    }
+    double Stop()
+    {
+        tick();
+        timer_.stop();
+        return longest_ / 1e6;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = clock_.nsecsElapsed();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0, longest_ = 0;
+};
+
+struct ScanResult
+{
+    double totalMs;
+    double longestBlockMs;
+};
+
+ScanResult timedScan(ClipLibrary &library)
+{
+    Heartbeat heartbeat;
+    QEventLoop loop;
+    QObject::connect(&library, &ClipLibrary::ProbesFinished, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    heartbeat.Start();
+    // The scan runs from the event loop, as a click would, so the heartbeat sees its block.
+    QTimer::singleShot(0, [&] {
+        clock.start();
+        library.chkAllClick();
+        if (!library.ProbesPending())
+            loop.quit();
+    });
+    loop.exec();
+    const double total = clock.nsecsElapsed() / 1e6;
+    return {total, heartbeat.Stop()};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir work;
+    QString root = argc > 1 ? QDir(argv[1]).absolutePath() : work.path() + "/card";
+    if (argc <= 1) {
+        // 166 clips in each of three folders, plus the HD clip and the MP4 of Normal: 500.
+        std::printf("building a card of 500 clips...\n");
+        std::fflush(stdout);
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::ForwardedChannels);
+        tool.start(QStringLiteral(ROVANA_BIN_DIR) + "/make-sample-card",
+                   {root, "--clips", "166", "--copies", "--seconds", "2"});
+        if (!tool.waitForFinished(-1) || tool.exitCode() != 0) {
+            std::fprintf(stderr, "make-sample-card failed\n");
+            return 1;
+        }
+    }
+    root += '/';
+    qputenv("ROVANA_CARD_ROOTS", QDir::cleanPath(root).toLocal8Bit());
+    QDir().mkpath(work.path() + "/prog/env");
+    qputenv("ROVANA_PROGRAM_DIR", (work.path() + "/prog").toLocal8Bit());
+
+    QComboBox cboDrive;
+    QRadioButton chkAll, chkNormal, chkEvent, chkEmergency;
+    QButtonGroup group;
+    for (auto *b : {&chkAll, &chkNormal, &chkEvent, &chkEmergency})
+        group.addButton(b);
+    chkAll.setChecked(true);
+    QTableView grdFilesTV;
+    grdFilesTV.resize(600, 400);
+    grdFilesTV.show();
+    ClipLibrary library(&cboDrive, &chkAll, &chkNormal, &chkEvent, &chkEmergency, &grdFilesTV);
+    library.FillDriveList();
+    library.ReadCardSettings();
+
+    ProbeCache::Shared().Clear();
+    const ScanResult cold = timedScan(library);
+    const int clips = library.RecordCount();
+    int filled = 0;
+    for (int i = 0; i < clips; ++i)
+        filled += library.Model()->Record(i).infoKnown ? 1 : 0;
+
+    QElapsedTimer clock;
+    clock.start();
+    const bool skipFfprobe = qEnvironmentVariableIsSet("BENCH_SKIP_FFPROBE");
+    for (int i = 0; i < clips && !skipFfprobe; ++i) {
+        QProcess ffprobe;
+        ffprobe.start("ffprobe", {"-hide_banner", library.RecordPath(i)});
+        ffprobe.waitForFinished(-1);
+    }
+    const double ffprobeMs = clock.nsecsElapsed() / 1e6;
+
+    ScanResult warm{1e9, 0};
+    for (int run = 0; run < qEnvironmentVariableIntValue("BENCH_WARM_RUNS") + 5;
+         ++run) { // best of five: the figure is a few milliseconds
+        const ScanResult r = timedScan(library);
+        warm.totalMs = std::min(warm.totalMs, r.totalMs);
+        warm.longestBlockMs = std::max(warm.longestBlockMs, r.longestBlockMs);
+    }
+
+    std::printf("clips listed:                %d (info filled: %d)\n", clips, filled);
+    std::printf("cold scan:                   %9.1f ms\n", cold.totalMs);
+    std::printf("ffprobe once per file:       %9.1f ms  (cold scan %.1fx faster; target 10x)\n",
+                ffprobeMs, ffprobeMs / cold.totalMs);
+    std::printf("warm rescan:                 %9.2f ms  (%.0fx faster than cold; target 100x)\n",
+                warm.totalMs, cold.totalMs / warm.totalMs);
+    std::printf("longest UI block, cold scan: %9.2f ms  (target < 50 ms)\n", cold.longestBlockMs);
+    std::printf("longest UI block, warm scan: %9.2f ms\n", warm.longestBlockMs);
+    return 0;
+}

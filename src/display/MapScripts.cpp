@@ -1,0 +1,86 @@
+#include "display/MapScripts.h"
+
+#include "display/CompassBearing.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QtGlobal>
+
+namespace rovana {
+
+namespace {
+
+QString Number(double v)
+{
+    return QString::number(v, 'g', 17);
+}
+
+QString Pair(const MapPoint &p)
+{
+    return Number(p.latitude) + QLatin1Char(',') + Number(p.longitude);
+}
+
+} // namespace
+
+QString MapTileUrl()
+{
+    const QString custom = qEnvironmentVariable("ROVANA_TILE_URL");
+    if (!custom.isEmpty())
+        return custom;
+    return QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png");
+}
+
+MapPoint MapPointForFields(double lat, double lon)
+{
+    return {lat == 0 ? DefaultMapPoint.latitude : lat, lon == 0 ? DefaultMapPoint.longitude : lon};
+}
+
+std::vector<MapPoint> RoutePoints(const std::vector<GpsFix> &fixes)
+{
+    std::vector<MapPoint> points;
+    points.reserve(fixes.size());
+    for (const GpsFix &fix : fixes)
+        if (IsFixInRange(fix))
+            points.push_back({fix.latitude, fix.longitude});
+    return points;
+}
+
+QString DoMapScript(const MapPoint &centre, int zoom, const QString &tileUrl)
+{
+    // A JSON array of one string gives a safely quoted script literal.
+    const QString quoted =
+        QString::fromUtf8(QJsonDocument(QJsonArray{tileUrl}).toJson(QJsonDocument::Compact));
+    return QStringLiteral("DoMap(%1,%2,%3[0]);").arg(Pair(centre)).arg(zoom).arg(quoted);
+}
+
+QString AddRoutePointsScript(const std::vector<MapPoint> &points)
+{
+    QString script;
+    script.reserve(static_cast<qsizetype>(points.size()) * 40 + 32);
+    script += QLatin1String("AddRoutePoints([");
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i)
+            script += QLatin1Char(',');
+        script += QLatin1Char('[') + Pair(points[i]) + QLatin1Char(']');
+    }
+    script += QLatin1String("]);");
+    return script;
+}
+
+QString ClearRouteScript()
+{
+    return QStringLiteral("ClearRoute();");
+}
+
+QString CreateMarkerScript(const MapPoint &at)
+{
+    return QStringLiteral("CreateMarker(%1);").arg(Pair(at));
+}
+
+QString MoveToScript(const MapPoint &at)
+{
+    return QStringLiteral("MoveTo(%1);").arg(Pair(at));
+}
+
+} // namespace rovana

@@ -1,0 +1,94 @@
+#include "export/ExportCommands.h"
+
+#include <QFileInfo>
+
+namespace rovana {
+namespace {
+// Shared options: no key reading from the terminal, no version banner in the output.
+const QStringList commonOptions{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner")};
+
+QString streamMap(int streamIndex)
+{
+    return QStringLiteral("0:%1").arg(streamIndex);
+}
+
+// The picture writer reads "%" as the start of a number pattern anywhere in the path, so a
+// "%" of the folder or the clip name is doubled to stand for itself.
+QString escapedPattern(const QString &folder, const QString &prefix, const QString &clipPath)
+{
+    auto escape = [](QString text) { return text.replace(QLatin1Char('%'), QStringLiteral("%%")); };
+    return JoinFolderFile(escape(folder),
+                          escape(prefix + ClipBaseName(clipPath)) + QStringLiteral("_%03d.bmp"));
+}
+} // namespace
+
+ClipKind ClipKindOf(const QString &clipPath)
+{
+    const QString name = QFileInfo(clipPath).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot < 0 ? QString() : name.mid(dot).toUpper();
+    if (extension == QLatin1String(".AVI"))
+        return ClipKind::Avi;
+    if (extension == QLatin1String(".MP4"))
+        return ClipKind::Mp4;
+    return ClipKind::Other;
+}
+
+QString ClipBaseName(const QString &clipPath)
+{
+    const QString name = QFileInfo(clipPath).fileName();
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.left(dot);
+}
+
+QString JoinFolderFile(const QString &folder, const QString &name)
+{
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+std::optional<int> FrontStreamIndex(const QString &clipPath)
+{
+    switch (ClipKindOf(clipPath)) {
+    case ClipKind::Avi:
+        return 0;
+    case ClipKind::Mp4:
+        return 1;
+    case ClipKind::Other:
+        break;
+    }
+    return std::nullopt;
+}
+
+QString StillPicturePattern(const QString &prefix, const QString &clipPath)
+{
+    return prefix + ClipBaseName(clipPath) + QStringLiteral("_%03d.bmp");
+}
+
+QStringList StillPicturesArguments(const QString &clipPath, int streamIndex, const QString &folder,
+                                   const QString &prefix)
+{
+    return commonOptions + QStringList{QStringLiteral("-i"),
+                                       clipPath,
+                                       QStringLiteral("-map"),
+                                       streamMap(streamIndex),
+                                       QStringLiteral("-r"),
+                                       QStringLiteral("1/1"),
+                                       escapedPattern(folder, prefix, clipPath),
+                                       QStringLiteral("-y")};
+}
+
+QStringList RearClipArguments(const QString &clipPath, const QString &targetFile)
+{
+    return commonOptions + QStringList{QStringLiteral("-i"),
+                                       clipPath,
+                                       QStringLiteral("-map"),
+                                       streamMap(rearStreamIndex),
+                                       QStringLiteral("-c"),
+                                       QStringLiteral("copy"),
+                                       targetFile,
+                                       QStringLiteral("-y")};
+}
+
+} // namespace rovana

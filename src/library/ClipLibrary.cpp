@@ -1,0 +1,304 @@
+#include "library/ClipLibrary.h"
+
+#include "library/AsyncProber.h"
+#include "library/CardDrives.h"
+#include "library/ClipFolderScan.h"
+#include "library/DriveMonitor.h"
+#include "platform/IniFile.h"
+#include "platform/Messages.h"
+#include "platform/ProgramDir.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+
+namespace rovana {
+namespace {
+
+const QString kSection = QStringLiteral("SDDRIVE");
+const QString kDefaultKey = QStringLiteral("DEFAULT");
+const QString kDriveTextKey = QStringLiteral("DRIVETEXT");
+
+constexpr int kRowHeight = 23;
+constexpr int kColumnWidths[ClipTableModel::ColumnCount] = {150, 153, 40, 74, 47, 100};
+
+QStringList comboEntries(const QComboBox *combo)
+{
+    QStringList entries;
+    for (int i = 0; i < combo->count(); ++i)
+        entries << combo->itemText(i);
+    return entries;
+}
+
+} // namespace
+
+ClipLibrary::ClipLibrary(QComboBox *cboDrive, QRadioButton *chkAll, QRadioButton *chkNormal,
+                         QRadioButton *chkEvent, QRadioButton *chkEmergency, QTableView *grdFilesTV,
+                         QObject *parent)
+    : QObject(parent), cboDrive_(cboDrive), chkAll_(chkAll), chkNormal_(chkNormal),
+      chkEvent_(chkEvent), chkEmergency_(chkEmergency), grdFilesTV_(grdFilesTV),
+      model_(new ClipTableModel(this)), proxy_(new QSortFilterProxyModel(this)),
+      prober_(new AsyncProber(this)), monitor_(new DriveMonitor(this))
+{
+    setupTable();
+
+    cboDrive_->setEditable(false);
+    cboDrive_->setInsertPolicy(QComboBox::NoInsert);
+    // Only the user's choice runs the drive change; selections made here do not.
+    connect(cboDrive_, &QComboBox::activated, this,
+            [this] { GuardHandler([this] { cboDriveChange(); }); });
+
+    const auto onChecked = [this](QRadioButton *button, void (ClipLibrary::*handler)()) {
+        connect(button, &QRadioButton::toggled, this, [this, handler](bool checked) {
+            if (checked && !selectingAll_)
+                GuardHandler([this, handler] { (this->*handler)(); });
+        });
+    };
+    onChecked(chkAll_, &ClipLibrary::chkAllClick);
+    onChecked(chkNormal_, &ClipLibrary::chkNormalClick);
+    onChecked(chkEvent_, &ClipLibrary::chkEventClick);
+    onChecked(chkEmergency_, &ClipLibrary::chkEmergencyClick);
+
+    connect(prober_, &AsyncProber::Probed, model_, &ClipTableModel::SetInfo);
+    connect(prober_, &AsyncProber::Idle, this, &ClipLibrary::ProbesFinished);
+
+    connect(monitor_, &DriveMonitor::DriveAdded, this, [this](const QString &path) {
+        GuardHandler([this, path] { LMDShellNotifyDriveAdd(path); });
+    });
+    connect(monitor_, &DriveMonitor::DriveRemoved, this, [this](const QString &path) {
+        GuardHandler([this, path] { LMDShellNotifyDriveRemove(path); });
+    });
+}
+
+ClipLibrary::~ClipLibrary() = default;
+
+void ClipLibrary::setupTable()
+{
+    proxy_->setSourceModel(model_);
+    proxy_->setSortRole(ClipTableModel::SortRole);
+    grdFilesTV_->setModel(proxy_);
+    grdFilesTV_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdFilesTV_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdFilesTV_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdFilesTV_->setWordWrap(false);
+    QHeaderView *rows = grdFilesTV_->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(kRowHeight);
+    rows->setDefaultSectionSize(kRowHeight);
+    rows->hide();
+    QHeaderView *header = grdFilesTV_->horizontalHeader();
+    header->setFixedHeight(kRowHeight);
+    header->setStretchLastSection(false);
+    for (int c = 0; c < ClipTableModel::ColumnCount; ++c)
+        grdFilesTV_->setColumnWidth(c, kColumnWidths[c]);
+    grdFilesTV_->setColumnHidden(ClipTableModel::colFandR, true);
+    grdFilesTV_->setColumnHidden(ClipTableModel::colDir, true);
+    QPalette palette = grdFilesTV_->palette();
+    palette.setColor(QPalette::Text, Qt::white);
+    grdFilesTV_->setPalette(palette);
+    // Rows stay in scan order until the user clicks a header.
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setSortIndicatorShown(true);
+    grdFilesTV_->setSortingEnabled(true);
+}
+
+void ClipLibrary::FillDriveList()
+{
+    cboDrive_->clear();
+    for (const QString &root : ListLogicalDrives()) {
+        try {
+            if (!IsDriveReady(root))
+                continue;
+            if (QFileInfo(root + QStringLiteral("Normal")).isDir())
+                cboDrive_->addItem(root);
+        } catch (const std::exception &) {
+            // A drive that fails its test is skipped; the next one is tried.
+        }
+    }
+    cboDrive_->setCurrentIndex(cboDrive_->count() > 0 ? 0 : -1);
+}
+
+void ClipLibrary::ReadCardSettings()
+{
+    const QString listText = cboDrive_->currentText();
+    if (ConfIniExists()) {
+        const QString ini = ConfIniPath();
+        cardRoot_ = DriveText(ReadString(ini, kSection, kDefaultKey, listText));
+        cardDriveText_ = ReadString(ini, kSection, kDriveTextKey, listText);
+        cboDrive_->setCurrentIndex(FindDriveEntry(comboEntries(cboDrive_), cardDriveText_));
+    } else {
+        cardRoot_ = listText;
+        WriteString(ConfIniPath(), kSection, kDefaultKey, cardRoot_);
+        WriteString(ConfIniPath(), kSection, kDriveTextKey, cardRoot_);
+    }
+}
+
+void ClipLibrary::ScanAtStartup()
+{
+    if (IsDriveReady(cardRoot_))
+        chkAllClick();
+}
+
+void ClipLibrary::StartDriveMonitor()
+{
+    monitor_->Start();
+}
+
+void ClipLibrary::cboDriveChange()
+{
+    cardRoot_ = cboDrive_->currentText();
+    try {
+        if (!chkAll_->isChecked()) {
+            // Checking "All" here must not run its guarded click handler: a scan error
+            // has to reach this handler, which then keeps the settings as they were.
+            selectingAll_ = true;
+            chkAll_->setChecked(true);
+            selectingAll_ = false;
+        }
+        runAllScan();
+    } catch (const std::exception &) {
+        selectingAll_ = false;
+        return; // the drive is not remembered
+    }
+    WriteString(ConfIniPath(), kSection, kDefaultKey, cardRoot_);
+    WriteString(ConfIniPath(), kSection, kDriveTextKey, cboDrive_->currentText());
+}
+
+void ClipLibrary::chkAllClick()
+{
+    runAllScan();
+}
+
+void ClipLibrary::chkNormalClick()
+{
+    scanCategory(ClipCategory::Normal);
+}
+
+void ClipLibrary::chkEventClick()
+{
+    scanCategory(ClipCategory::Event);
+}
+
+void ClipLibrary::chkEmergencyClick()
+{
+    scanCategory(ClipCategory::Emergency);
+}
+
+void ClipLibrary::runAllScan()
+{
+    model_->Clear();
+    for (const QString &folder : CategoryFolders(ClipCategory::All))
+        ScanClipFolder(cardRoot_ + folder, true);
+}
+
+void ClipLibrary::scanCategory(ClipCategory category)
+{
+    ScanClipFolder(cardRoot_ + CategoryFolder(category), false);
+}
+
+void ClipLibrary::ScanClipFolder(const QString &folder, bool append)
+{
+    bool found = false;
+    QVector<ClipRecord> rows = ListClipFolder(folder, &found);
+    if (!found)
+        return; // a missing folder leaves the table as it was
+    if (!append)
+        model_->Clear();
+    QVector<ProbeKey> toProbe;
+    for (ClipRecord &row : rows) {
+        if (auto known = ProbeCache::Shared().Find(ProbeKeyOf(row))) {
+            row.info = *known;
+            row.infoKnown = true;
+        } else {
+            toProbe << ProbeKeyOf(row);
+        }
+    }
+    model_->Append(rows);
+    for (const ProbeKey &key : toProbe)
+        prober_->Request(key);
+    focusFirstRecord();
+}
+
+void ClipLibrary::focusFirstRecord()
+{
+    if (model_->rowCount() > 0)
+        FocusRecord(0);
+}
+
+void ClipLibrary::LMDShellNotifyDriveAdd(const QString &path)
+{
+    const QString drive = DriveText(path);
+    if (!IsDriveReady(drive) || !QFileInfo(drive + QStringLiteral("Normal")).isDir())
+        return;
+    if (FindDriveEntryIgnoringCase(comboEntries(cboDrive_), drive) < 0)
+        cboDrive_->addItem(drive);
+    cboDrive_->setCurrentIndex(0);
+    cboDriveChange();
+}
+
+void ClipLibrary::LMDShellNotifyDriveRemove(const QString &path)
+{
+    const QString drive = DriveText(path);
+    const int entry = FindDriveEntryIgnoringCase(comboEntries(cboDrive_), drive);
+    if (entry >= 0)
+        cboDrive_->removeItem(entry);
+    if (cboDrive_->count() == 0) {
+        cboDrive_->setCurrentIndex(-1);
+        model_->Clear();
+        return;
+    }
+    cboDrive_->setCurrentIndex(0);
+    // The table must not keep listing the clips of a card that is gone: list the first
+    // remaining card instead.
+    if (!drive.isEmpty() && drive.compare(cardRoot_, Qt::CaseInsensitive) == 0)
+        cboDriveChange();
+}
+
+int ClipLibrary::RecordCount() const
+{
+    return model_->rowCount();
+}
+
+int ClipLibrary::FocusedRecordIndex() const
+{
+    const QModelIndex current = grdFilesTV_->currentIndex();
+    if (!current.isValid())
+        return -1;
+    return proxy_->mapToSource(current).row();
+}
+
+void ClipLibrary::FocusRecord(int record)
+{
+    if (record < 0 || record >= model_->rowCount())
+        return;
+    const QModelIndex cell = proxy_->mapFromSource(model_->index(record, 0));
+    grdFilesTV_->setCurrentIndex(cell);
+    grdFilesTV_->scrollTo(cell);
+}
+
+QString ClipLibrary::RecordPath(int record) const
+{
+    if (record < 0 || record >= model_->rowCount())
+        return {};
+    return model_->Record(record).path;
+}
+
+void ClipLibrary::SetRecordFandR(int record, const QString &text)
+{
+    model_->SetFandR(record, text);
+}
+
+bool ClipLibrary::ProbesPending() const
+{
+    return prober_->Busy();
+}
+
+void ClipLibrary::WaitForProbes()
+{
+    prober_->WaitForDone();
+}
+
+} // namespace rovana

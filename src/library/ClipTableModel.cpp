@@ -1,0 +1,128 @@
+#include "library/ClipTableModel.h"
+
+#include "library/ClipFolderScan.h"
+
+namespace rovana {
+namespace {
+
+struct ColumnLook
+{
+    const char *caption;
+    Qt::Alignment alignment;
+};
+
+const ColumnLook kColumns[ClipTableModel::ColumnCount] = {
+    {"File Name", Qt::AlignLeft | Qt::AlignVCenter},
+    {"Date Time", Qt::AlignCenter},
+    {"Info.", Qt::AlignCenter},
+    {"Size", Qt::AlignRight | Qt::AlignVCenter},
+    {"F / R", Qt::AlignCenter},
+    {"경로", Qt::AlignLeft | Qt::AlignVCenter},
+};
+
+} // namespace
+
+int ClipTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(records_.size());
+}
+
+int ClipTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant ClipTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= records_.size())
+        return {};
+    const ClipRecord &r = records_[index.row()];
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(kColumns[index.column()].alignment);
+    if (role != Qt::DisplayRole && role != SortRole)
+        return {};
+    const bool sort = role == SortRole;
+    switch (index.column()) {
+    case colFileName:
+        return r.fileName;
+    case colDateTime:
+        return sort ? QVariant(r.modified) : QVariant(r.dateText);
+    case colResol:
+        return r.info;
+    case colDuration:
+        return sort ? QVariant(r.size) : QVariant(r.sizeText);
+    case colFandR:
+        return r.fandR;
+    case colDir:
+        return r.path;
+    }
+    return {};
+}
+
+QVariant ClipTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return {};
+    if (role == Qt::DisplayRole)
+        return QString::fromUtf8(kColumns[section].caption);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(kColumns[section].alignment);
+    return {};
+}
+
+Qt::ItemFlags ClipTableModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable; // never editable
+}
+
+void ClipTableModel::Clear()
+{
+    if (records_.isEmpty())
+        return;
+    beginResetModel();
+    records_.clear();
+    rowsByPath_.clear();
+    endResetModel();
+}
+
+void ClipTableModel::Append(const QVector<ClipRecord> &records)
+{
+    if (records.isEmpty())
+        return;
+    const int first = int(records_.size());
+    beginInsertRows({}, first, first + int(records.size()) - 1);
+    for (const ClipRecord &r : records) {
+        rowsByPath_[r.path].append(int(records_.size()));
+        records_.append(r);
+    }
+    endInsertRows();
+}
+
+void ClipTableModel::SetInfo(const ProbeKey &key, const QString &info)
+{
+    const auto it = rowsByPath_.constFind(key.path);
+    if (it == rowsByPath_.cend())
+        return;
+    for (int row : *it) {
+        ClipRecord &r = records_[row];
+        if (ProbeKeyOf(r) != key || (r.infoKnown && r.info == info))
+            continue;
+        r.info = info;
+        r.infoKnown = true;
+        const QModelIndex cell = index(row, colResol);
+        emit dataChanged(cell, cell);
+    }
+}
+
+void ClipTableModel::SetFandR(int record, const QString &text)
+{
+    if (record < 0 || record >= records_.size())
+        return;
+    records_[record].fandR = text;
+    const QModelIndex cell = index(record, colFandR);
+    emit dataChanged(cell, cell);
+}
+
+} // namespace rovana

@@ -1,0 +1,326 @@
+#include "display/PositionSync.h"
+#include "display/RouteMap.h"
+
+#include <QBuffer>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QEventLoop>
+#include <QImage>
+#include <QJsonDocument>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+#include "widgets/CompassView.h"
+
+using namespace rovana;
+
+namespace {
+
+// Tiles from a port where nothing listens: the tests never wait on the network, and the
+// page must load and draw all the same.
+constexpr const char *kDeadTileUrl = "http://127.0.0.1:9/{z}/{x}/{y}.png";
+
+GpsFix Fix(double lat, double lon)
+{
+    GpsFix f;
+    f.latitude = lat;
+    f.longitude = lon;
+    return f;
+}
+
+// The main window's map corner: the browser control, the coordinate fields that steer it.
+struct MapCorner
+{
+    ClipTelemetry telemetry;
+    QWebEngineView WebBrowser;
+    QDoubleSpinBox numLat, numLon;
+    QLCDNumber lblKMH;
+    QLabel lblSpeedUnit;
+    CompassView compass;
+    PositionSync sync{&numLat, &numLon, &lblKMH, &lblSpeedUnit, &compass};
+    RouteMap map{&WebBrowser, &numLat, &numLon, &telemetry};
+
+    MapCorner()
+    {
+        qputenv("ROVANA_TILE_URL", kDeadTileUrl);
+        WebBrowser.resize(436, 489);
+        WebBrowser.show();
+        QObject::connect(&numLat, &QDoubleSpinBox::valueChanged, &map,
+                         &RouteMap::numLatPropertiesChange);
+        QObject::connect(&numLon, &QDoubleSpinBox::valueChanged, &map,
+                         &RouteMap::numLatPropertiesChange);
+    }
+
+    bool StartAndWait()
+    {
+        QSignalSpy ready(&map, &RouteMap::mapCreated);
+        map.Start();
+        return ready.wait(30000) && map.mapReady;
+    }
+
+    // The value of a script in the page (JSON text for objects).
+    QVariant Eval(const QString &script)
+    {
+        QVariant result;
+        bool done = false;
+        QEventLoop loop;
+        WebBrowser.page()->runJavaScript(script, [&](const QVariant &v) {
+            result = v;
+            done = true;
+            loop.quit();
+        });
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        if (!done)
+            loop.exec();
+        EXPECT_TRUE(done) << script.toStdString();
+        return result;
+    }
+
+    int RoutePointCount() { return Eval("rovana.route.getLatLngs().length").toInt(); }
+    QPointF PageCentre()
+    {
+        const QVariantList c =
+            Eval("[rovana.map.getCenter().lat, rovana.map.getCenter().lng]").toList();
+        return c.size() == 2 ? QPointF(c[0].toDouble(), c[1].toDouble()) : QPointF(-999, -999);
+    }
+    QPointF MarkerAt()
+    {
+        const QVariantList c = Eval("rovana.marker ? [rovana.marker.getLatLng().lat, "
+                                    "rovana.marker.getLatLng().lng] : []")
+                                   .toList();
+        return c.size() == 2 ? QPointF(c[0].toDouble(), c[1].toDouble()) : QPointF(-999, -999);
+    }
+};
+
+void ExpectPoint(QPointF actual, double lat, double lon)
+{
+    EXPECT_NEAR(actual.x(), lat, 1e-9);
+    EXPECT_NEAR(actual.y(), lon, 1e-9);
+}
+
+} // namespace
+
+TEST(RouteMap, DrawsTheRouteLineAndMarkerThatFollowTheFields)
+{
+    MapCorner m;
+    ASSERT_TRUE(m.StartAndWait());
+    // Loaded before any clip: created at the default point, zoom 17, tiles from the variable.
+    ExpectPoint(m.PageCentre(), 55.755826, 37.6173);
+    EXPECT_EQ(m.Eval("rovana.map.getZoom()").toInt(), 17);
+    EXPECT_EQ(m.Eval("(function(){var u;rovana.map.eachLayer(function(l){if(l._url)u=l._url;});"
+                     "return u;})()")
+                  .toString(),
+              kDeadTileUrl);
+
+    m.telemetry.fixes = {Fix(37.55, 126.88), Fix(95, 126.881), Fix(37.551, 126.882),
+                         Fix(37.552, 126.883)};
+    m.map.DrawRoute();
+    EXPECT_EQ(m.RoutePointCount(), 3); // the point off the globe is left out
+    ExpectPoint(m.MarkerAt(), 55.755826, 37.6173);
+
+    // The line as the page drew it.
+    const QVariantList stroke =
+        m.Eval("(function(){var p=document.querySelector('path.leaflet-interactive');"
+               "return [p.getAttribute('stroke'),p.getAttribute('stroke-width'),"
+               "p.getAttribute('stroke-opacity')];})()")
+            .toList();
+    EXPECT_EQ(stroke, (QVariantList{"#00ff00", "5", "1"}));
+
+    // A fix shown in the fields: the map and the marker follow; 0 stands for the default.
+    m.sync.UpdatePositionDisplay(2'000'000, m.telemetry, true);
+    ExpectPoint(m.PageCentre(), 37.551, 126.882);
+    ExpectPoint(m.MarkerAt(), 37.551, 126.882);
+    m.numLat.setValue(0);
+    m.numLon.setValue(126.9);
+    ExpectPoint(m.PageCentre(), 55.755826, 126.9);
+    ExpectPoint(m.MarkerAt(), 55.755826, 126.9);
+
+    // An invalid fix empties the fields: default point.
+    m.telemetry.fixes[0] = Fix(-91, 0);
+    m.sync.lastShownSecond = -1;
+    m.sync.UpdatePositionDisplay(0, m.telemetry, true);
+    ExpectPoint(m.PageCentre(), 55.755826, 37.6173);
+
+    // Clearing and redrawing replaces the route (now without the first fix); the marker is
+    // not created again.
+    m.map.ClearRoute();
+    EXPECT_EQ(m.RoutePointCount(), 0);
+    m.map.DrawRoute();
+    EXPECT_EQ(m.RoutePointCount(), 2);
+    EXPECT_EQ(m.Eval("document.querySelectorAll('.leaflet-marker-icon').length").toInt(), 1);
+
+    const QString dir = qEnvironmentVariable("ROVANA_SHOT_DIR");
+    if (!dir.isEmpty() && QDir().mkpath(dir)) {
+        m.numLat.setValue(37.551);
+        m.numLon.setValue(126.882);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m.Eval("document.querySelector('.leaflet-marker-icon').complete").toBool(), 10000);
+        QTest::qWait(300); // let the compositor show the last frame
+        m.WebBrowser.grab().save(dir + "/route-map.png");
+    }
+}
+
+TEST(RouteMap, EventsBeforeTheMapAreKeptOrIgnored)
+{
+    MapCorner m;
+    m.telemetry.fixes = {Fix(91, 0), Fix(37.48, 126.88)};
+    // Before the page: coordinate changes leave the map alone.
+    m.numLat.setValue(10);
+    m.numLon.setValue(20);
+    EXPECT_FALSE(m.map.mapReady);
+    EXPECT_EQ(m.map.pageCallCount(), 0);
+    // A route drawn before the map exists is shown once it is created.
+    m.map.DrawRoute();
+    ASSERT_TRUE(m.StartAndWait());
+    // The first fix is off the globe, so the map starts at the default point.
+    ExpectPoint(m.PageCentre(), 55.755826, 37.6173);
+    EXPECT_EQ(m.RoutePointCount(), 1);
+    ExpectPoint(m.MarkerAt(), m.map.positionMarker->latitude, m.map.positionMarker->longitude);
+}
+
+TEST(RouteMap, StartsAtTheFirstFixWhenAClipIsAlreadyRead)
+{
+    MapCorner m;
+    m.telemetry.fixes = {Fix(37.48, 126.88), Fix(37.49, 126.89)};
+    ASSERT_TRUE(m.StartAndWait());
+    ExpectPoint(m.PageCentre(), 37.48, 126.88);
+}
+
+TEST(RouteMap, SecondPageLoadChangesNothing)
+{
+    MapCorner m;
+    ASSERT_TRUE(m.StartAndWait());
+    const MapPoint centre = m.map.mapCentre;
+    QSignalSpy loaded(&m.WebBrowser, &QWebEngineView::loadFinished);
+    QSignalSpy created(&m.map, &RouteMap::mapCreated);
+    const int calls = m.map.pageCallCount();
+    m.WebBrowser.reload();
+    ASSERT_TRUE(loaded.wait(30000));
+    EXPECT_TRUE(m.map.mapReady);
+    EXPECT_EQ(created.count(), 0);
+    EXPECT_EQ(m.map.pageCallCount(), calls);
+    EXPECT_EQ(m.map.mapCentre, centre);
+    EXPECT_TRUE(m.Eval("rovana.map === null").toBool()); // no second map made
+}
+
+TEST(RouteMap, AnHourOfFixesGoesInOneCall)
+{
+    MapCorner m;
+    ASSERT_TRUE(m.StartAndWait());
+    for (int i = 0; i < 3600; ++i)
+        m.telemetry.fixes.push_back(Fix(37.5 + i * 1e-5, 126.9 + i * 1e-5));
+    const int before = m.map.pageCallCount();
+    m.map.DrawRoute();
+    EXPECT_EQ(m.map.pageCallCount() - before, 2); // the points, the new marker
+    EXPECT_EQ(m.RoutePointCount(), 3600);
+    EXPECT_NEAR(m.Eval("rovana.route.getLatLngs()[3599].lat").toDouble(), 37.5 + 3599 * 1e-5,
+                1e-12);
+
+    // One new fix costs at most two calls (latitude, longitude); an unchanged one none.
+    const int moving = m.map.pageCallCount();
+    m.sync.UpdatePositionDisplay(10'000'000, m.telemetry, true);
+    EXPECT_LE(m.map.pageCallCount() - moving, 2);
+    const int still = m.map.pageCallCount();
+    m.sync.lastShownSecond = -1;
+    m.sync.UpdatePositionDisplay(10'000'000, m.telemetry, true);
+    EXPECT_EQ(m.map.pageCallCount(), still);
+}
+
+namespace {
+
+// A tile server on the loopback that answers every request with one cacheable PNG tile.
+class TileServer : public QTcpServer
+{
+public:
+    int requests = 0;
+
+    TileServer()
+    {
+        QImage tile(256, 256, QImage::Format_RGB32);
+        tile.fill(QColor(0xA0, 0xC8, 0xF0));
+        QBuffer buffer(&png_);
+        buffer.open(QIODevice::WriteOnly);
+        tile.save(&buffer, "PNG");
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    request_[socket] += socket->readAll();
+                    if (!request_[socket].contains("\r\n\r\n"))
+                        return;
+                    ++requests;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
+                                  "Cache-Control: public, max-age=86400\r\nConnection: close\r\n"
+                                  "Content-Length: " +
+                                  QByteArray::number(png_.size()) + "\r\n\r\n" + png_);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    QString UrlTemplate() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(serverPort());
+    }
+
+private:
+    QByteArray png_;
+    QHash<QTcpSocket *, QByteArray> request_;
+};
+
+// Waits (up to 20 s) until every tile image of the page has loaded; returns their number,
+// 0 when they did not all load.
+int LoadedTiles(MapCorner &m)
+{
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        const QVariantList counts =
+            m.Eval("[document.querySelectorAll('img.leaflet-tile').length,"
+                   "document.querySelectorAll('img.leaflet-tile-loaded').length]")
+                .toList();
+        const int loaded = counts.value(1).toInt();
+        if (loaded > 0 && counts.value(0).toInt() == loaded)
+            return loaded;
+        QTest::qWait(50);
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(RouteMap, TilesSeenOnceAreShownFromTheCacheWithoutTheServer)
+{
+    ASSERT_FALSE(RouteMap::MapProfile()->isOffTheRecord());
+    EXPECT_EQ(RouteMap::MapProfile()->httpCacheType(), QWebEngineProfile::DiskHttpCache);
+
+    TileServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    // A port of this run only: earlier runs cannot have cached its tiles.
+    const QString url = server.UrlTemplate();
+    {
+        MapCorner first;
+        qputenv("ROVANA_TILE_URL", url.toUtf8());
+        ASSERT_TRUE(first.StartAndWait());
+        EXPECT_GT(LoadedTiles(first), 0);
+        EXPECT_GT(server.requests, 0);
+    }
+    server.close(); // offline from now on
+    const int served = server.requests;
+
+    MapCorner second;
+    qputenv("ROVANA_TILE_URL", url.toUtf8());
+    ASSERT_TRUE(second.StartAndWait());
+    EXPECT_GT(LoadedTiles(second), 0);
+    EXPECT_EQ(server.requests, served);
+}

@@ -1,0 +1,52 @@
+#include "export_fixture.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace rovana::testing {
+
+std::optional<QString> runProgram(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << process.readAll().toStdString();
+        return std::nullopt;
+    }
+    return QString::fromUtf8(process.readAll());
+}
+
+namespace {
+bool makeClip(const QString &path, bool mp4)
+{
+    const QStringList inputs{"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=3",
+                             "-f", "lavfi", "-i", "testsrc=size=160x120:rate=30:duration=3",
+                             "-f", "lavfi", "-i", "sine=duration=3"};
+    const QStringList maps = mp4 ? QStringList{"-map", "2:a", "-map", "0:v", "-map", "1:v"}
+                                 : QStringList{"-map", "0:v", "-map", "2:a", "-map", "1:v"};
+    const QStringList codecs = mp4 ? QStringList{"-c:v", "mpeg4", "-c:a", "aac"}
+                                   : QStringList{"-c:v", "mjpeg", "-c:a", "pcm_s16le"};
+    return runProgram("ffmpeg", QStringList{"-nostdin", "-v", "error", "-y"} + inputs + maps +
+                                    codecs + QStringList{path})
+        .has_value();
+}
+} // namespace
+
+const ExportClips &exportClips()
+{
+    static QTemporaryDir dir;
+    static const ExportClips clips = [] {
+        const QString folder = dir.path() + "/my card";
+        ExportClips made{folder + "/clip.one.avi", folder + "/clip.one.mp4"};
+        if (!QDir().mkpath(folder) || !makeClip(made.avi, false) || !makeClip(made.mp4, true))
+            return ExportClips{};
+        return made;
+    }();
+    return clips;
+}
+
+} // namespace rovana::testing

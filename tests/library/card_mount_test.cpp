@@ -1,0 +1,73 @@
+// A card mounted and unmounted while the library runs reaches the drive list through the
+// mount monitor. Needs the right to mount a tmpfs; skipped where the machine refuses it.
+#include "clip_fixtures.h"
+#include "library/ClipLibrary.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+using namespace rovana;
+
+namespace {
+
+template <typename Pred> bool waitUntil(Pred done, int ms = 5000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+TEST(CardMount, MountedCardIsListedAndUnmountedCardLeaves)
+{
+    QTemporaryDir dir;
+    qunsetenv("ROVANA_CARD_ROOTS");
+    qputenv("ROVANA_PROGRAM_DIR", dir.path().toLocal8Bit());
+    QDir().mkpath(dir.path() + "/env");
+    const QString mountPoint = dir.path() + "/card";
+    const QString drive = mountPoint + "/";
+    QDir().mkpath(mountPoint);
+
+    QComboBox cboDrive;
+    QRadioButton chkAll, chkNormal, chkEvent, chkEmergency;
+    QButtonGroup group;
+    for (auto *b : {&chkAll, &chkNormal, &chkEvent, &chkEmergency})
+        group.addButton(b);
+    chkAll.setChecked(true);
+    QTableView grdFilesTV;
+    ClipLibrary library(&cboDrive, &chkAll, &chkNormal, &chkEvent, &chkEmergency, &grdFilesTV);
+    library.FillDriveList();
+    library.StartDriveMonitor();
+    auto listed = [&] { return cboDrive.findText(drive) >= 0; };
+
+    if (mount("rovana-card", mountPoint.toLocal8Bit().constData(), "tmpfs", 0, "size=4m") != 0) {
+        const int err = errno;
+        qunsetenv("ROVANA_PROGRAM_DIR");
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(err);
+    }
+    // The card's files are there before the event loop sees the mount.
+    ASSERT_TRUE(rovana::testing::MakeFile(drive + "Normal/a.avi"));
+    EXPECT_TRUE(waitUntil(listed)) << "the mounted card was not listed";
+    EXPECT_TRUE(waitUntil([&] { return library.RecordPath(0) == drive + "Normal/a.avi"; }));
+
+    ASSERT_EQ(umount2(mountPoint.toLocal8Bit().constData(), MNT_DETACH), 0);
+    EXPECT_TRUE(waitUntil([&] { return !listed(); })) << "the unmounted card stayed listed";
+    for (int i = 0; i < library.RecordCount(); ++i)
+        EXPECT_FALSE(library.RecordPath(i).startsWith(drive));
+    qunsetenv("ROVANA_PROGRAM_DIR");
+}
+
+} // namespace

@@ -1,0 +1,341 @@
+// The library controller over real widgets: drives from ROVANA_CARD_ROOTS, the start-up
+// steps, drive change, arrival and removal, categories, sorting and the player's accessors.
+#include "clip_fixtures.h"
+#include "library/ClipLibrary.h"
+#include "library/DriveMonitor.h"
+#include "library/ProbeCache.h"
+#include "platform/IniFile.h"
+#include "platform/Messages.h"
+#include "platform/ProgramDir.h"
+#include "platform/WholeFile.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QHeaderView>
+#include <QLocale>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace rovana;
+using namespace rovana::testing;
+
+namespace {
+
+// Runs the event loop until `done` holds or `ms` have passed; true when it holds.
+template <typename Pred> bool waitUntil(Pred done, int ms = 5000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+class Library : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        ProbeCache::Shared().Clear();
+        E = dir.path() + "/E/";
+        F = dir.path() + "/F/";
+        G = dir.path() + "/G/";
+        QDir().mkpath(dir.path() + "/prog/env");
+        qputenv("ROVANA_PROGRAM_DIR", (dir.path() + "/prog").toLocal8Bit());
+        setRoots({E, F, G});
+        SetMessageSink([this](const MessageRecord &m) {
+            messages << m.text;
+            return true;
+        });
+        group.addButton(&chkAll);
+        group.addButton(&chkNormal);
+        group.addButton(&chkEvent);
+        group.addButton(&chkEmergency);
+        chkAll.setChecked(true);
+        library = std::make_unique<ClipLibrary>(&cboDrive, &chkAll, &chkNormal, &chkEvent,
+                                                &chkEmergency, &grdFilesTV);
+    }
+    void TearDown() override
+    {
+        library.reset();
+        SetWriteFault({});
+        ResetMessageSink();
+        qunsetenv("ROVANA_PROGRAM_DIR");
+        qunsetenv("ROVANA_CARD_ROOTS");
+        QLocale::setDefault(QLocale::c());
+    }
+
+    static void setRoots(const QStringList &roots)
+    {
+        QStringList bare;
+        for (const QString &r : roots)
+            bare << QDir::cleanPath(r);
+        qputenv("ROVANA_CARD_ROOTS", bare.join(':').toLocal8Bit());
+    }
+    // A card with clip files (not media) in the given folders.
+    static void makeCard(const QString &root, const QStringList &files)
+    {
+        QDir().mkpath(root + "Normal");
+        for (const QString &f : files)
+            ASSERT_TRUE(MakeFile(root + f));
+    }
+    QStringList entries() const
+    {
+        QStringList out;
+        for (int i = 0; i < cboDrive.count(); ++i)
+            out << cboDrive.itemText(i);
+        return out;
+    }
+    QStringList paths() const
+    {
+        QStringList out;
+        for (int i = 0; i < library->RecordCount(); ++i)
+            out << library->RecordPath(i);
+        return out;
+    }
+    QString setting(const char *key) const
+    {
+        return ReadString(ConfIniPath(), "SDDRIVE", key, "<none>");
+    }
+    void startUp()
+    {
+        library->FillDriveList();
+        library->ReadCardSettings();
+        library->ScanAtStartup();
+    }
+
+    QTemporaryDir dir;
+    QString E, F, G;
+    QStringList messages;
+    QComboBox cboDrive;
+    QRadioButton chkAll, chkNormal, chkEvent, chkEmergency;
+    QButtonGroup group;
+    QTableView grdFilesTV;
+    std::unique_ptr<ClipLibrary> library;
+};
+
+TEST_F(Library, TwoCardsFirstStartListsFirstCardAndRemembersIt)
+{
+    makeCard(E, {"Normal/a.avi", "Normal/b.mp4", "Event/c.avi"});
+    makeCard(F, {"Normal/f.avi"});
+    QDir().mkpath(G); // ready, but no "Normal": not a card
+    startUp();
+    EXPECT_EQ(entries(), (QStringList{E, F}));
+    EXPECT_EQ(cboDrive.currentIndex(), 0);
+    EXPECT_EQ(paths(), (QStringList{E + "Normal/a.avi", E + "Normal/b.mp4", E + "Event/c.avi"}));
+    EXPECT_EQ(library->FocusedRecordIndex(), 0);
+    EXPECT_EQ(setting("DEFAULT"), E);
+    EXPECT_EQ(setting("DRIVETEXT"), E);
+    EXPECT_EQ(library->CardRoot(), E);
+    EXPECT_EQ(library->CardDriveText(), ""); // only read from an existing file
+}
+
+TEST_F(Library, RememberedCardAbsentLeavesTableEmptyUntilChosen)
+{
+    makeCard(E, {"Normal/a.avi"});
+    WriteString(ConfIniPath(), "SDDRIVE", "DEFAULT", F);
+    WriteString(ConfIniPath(), "SDDRIVE", "DRIVETEXT", F);
+    startUp();
+    EXPECT_EQ(entries(), QStringList{E});
+    EXPECT_EQ(cboDrive.currentIndex(), -1);
+    EXPECT_EQ(library->RecordCount(), 0);
+    EXPECT_EQ(library->CardDriveText(), F);
+
+    // Start-up writes nothing; the user's choice is remembered after its scan.
+    cboDrive.setCurrentIndex(0);
+    EXPECT_EQ(setting("DEFAULT"), F);
+    emit cboDrive.activated(0);
+    EXPECT_EQ(paths(), QStringList{E + "Normal/a.avi"});
+    EXPECT_EQ(setting("DEFAULT"), E);
+    EXPECT_EQ(setting("DRIVETEXT"), E);
+    EXPECT_EQ(library->CardDriveText(), F);
+}
+
+TEST_F(Library, ArrivalAppendsAndRelistsFirstCard)
+{
+    makeCard(E, {"Normal/a.avi"});
+    startUp();
+    makeCard(G, {"Normal/g.avi"});
+    library->LMDShellNotifyDriveAdd(QDir::cleanPath(G)); // without the trailing "/"
+    EXPECT_EQ(entries(), (QStringList{E, G}));
+    EXPECT_EQ(cboDrive.currentIndex(), 0);
+    EXPECT_EQ(paths(), QStringList{E + "Normal/a.avi"});
+
+    library->LMDShellNotifyDriveAdd(G); // already listed: not twice
+    EXPECT_EQ(entries(), (QStringList{E, G}));
+}
+
+TEST_F(Library, RemovalCases)
+{
+    makeCard(E, {"Normal/a.avi"});
+    makeCard(F, {"Normal/f.avi"});
+    startUp();
+
+    // A stick without "Normal" arriving changes nothing; leaving, it selects the first entry.
+    QDir().mkpath(G);
+    library->LMDShellNotifyDriveAdd(G);
+    EXPECT_EQ(entries(), (QStringList{E, F}));
+    cboDrive.setCurrentIndex(1);
+    library->LMDShellNotifyDriveRemove(G);
+    EXPECT_EQ(entries(), (QStringList{E, F}));
+    EXPECT_EQ(cboDrive.currentIndex(), 0);
+
+    // The card whose clips are listed leaves: the next card is listed, not files gone.
+    QDir(E).removeRecursively();
+    library->LMDShellNotifyDriveRemove(E);
+    EXPECT_EQ(entries(), QStringList{F});
+    EXPECT_EQ(paths(), QStringList{F + "Normal/f.avi"});
+    EXPECT_EQ(library->CardRoot(), F);
+    EXPECT_EQ(setting("DEFAULT"), F);
+
+    // The last card leaves: no entry, no rows.
+    QDir(F).removeRecursively();
+    library->LMDShellNotifyDriveRemove(F);
+    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_EQ(cboDrive.currentText(), "");
+    EXPECT_EQ(library->RecordCount(), 0);
+}
+
+TEST_F(Library, RemovingAnotherCardKeepsTheListedRows)
+{
+    makeCard(E, {"Normal/a.avi"});
+    makeCard(F, {"Normal/f.avi"});
+    startUp();
+    library->LMDShellNotifyDriveRemove(F);
+    EXPECT_EQ(entries(), QStringList{E});
+    EXPECT_EQ(paths(), QStringList{E + "Normal/a.avi"});
+}
+
+TEST_F(Library, CategoriesAndDriveChangeSelectAll)
+{
+    makeCard(E, {"Normal/a.avi", "Emergency/x.avi", "Emergency/y.mp4"});
+    startUp();
+    chkEmergency.setChecked(true);
+    EXPECT_EQ(paths(), (QStringList{E + "Emergency/x.avi", E + "Emergency/y.mp4"}));
+    chkEvent.setChecked(true); // no "Event" folder: the rows stay
+    EXPECT_EQ(paths(), (QStringList{E + "Emergency/x.avi", E + "Emergency/y.mp4"}));
+    chkNormal.setChecked(true);
+    EXPECT_EQ(paths(), QStringList{E + "Normal/a.avi"});
+
+    emit cboDrive.activated(0);
+    EXPECT_TRUE(chkAll.isChecked());
+    EXPECT_EQ(library->RecordCount(), 3);
+}
+
+TEST_F(Library, RefusedSettingsWriteIsShownAfterTheScan)
+{
+    makeCard(E, {"Normal/a.avi"});
+    makeCard(F, {"Normal/f.avi"});
+    startUp();
+    SetWriteFault([](const QString &) { return false; });
+    cboDrive.setCurrentIndex(1);
+    emit cboDrive.activated(1);
+    EXPECT_EQ(paths(), QStringList{F + "Normal/f.avi"});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "Unable to write to " + ConfIniPath());
+    SetWriteFault({});
+    EXPECT_EQ(setting("DEFAULT"), E);
+}
+
+TEST_F(Library, TableLooksAndSortsByValue)
+{
+    struct File
+    {
+        const char *name;
+        qint64 size;
+        QDateTime written;
+    };
+    const File files[] = {
+        {"a.avi", 2000000, QDateTime(QDate(2024, 10, 1), QTime(8, 0))},
+        {"b.avi", 300000, QDateTime(QDate(2024, 9, 1), QTime(8, 0))},
+        {"c.avi", 10000000, QDateTime(QDate(2024, 9, 30), QTime(8, 0))},
+    };
+    for (const File &f : files) {
+        ASSERT_TRUE(MakeFile(E + "Normal/" + f.name, QByteArray(f.size, 'x')));
+        ASSERT_TRUE(SetModified(E + "Normal/" + f.name, f.written));
+    }
+    startUp();
+
+    QAbstractItemModel *view = grdFilesTV.model();
+    const QStringList captions{"File Name", "Date Time", "Info.", "Size", "F / R", "경로"};
+    const int widths[] = {150, 153, 40, 74, 47, 100};
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_EQ(view->headerData(c, Qt::Horizontal).toString(), captions[c]);
+        EXPECT_EQ(grdFilesTV.isColumnHidden(c), c >= 4);
+        grdFilesTV.setColumnHidden(c, false); // a hidden column keeps its width for showing
+        EXPECT_EQ(grdFilesTV.columnWidth(c), widths[c]);
+    }
+    EXPECT_EQ(grdFilesTV.verticalHeader()->defaultSectionSize(), 23);
+    EXPECT_FALSE(view->flags(view->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_EQ(view->index(0, 3).data().toString(), "1,953 k");
+
+    auto column = [&](int c) {
+        QStringList out;
+        for (int r = 0; r < view->rowCount(); ++r)
+            out << view->index(r, c).data().toString();
+        return out;
+    };
+    EXPECT_EQ(column(0), (QStringList{"a.avi", "b.avi", "c.avi"})); // scan order at first
+    grdFilesTV.sortByColumn(3, Qt::AscendingOrder);
+    EXPECT_EQ(column(0), (QStringList{"b.avi", "a.avi", "c.avi"})); // 293 < 1,953 < 9,766
+    grdFilesTV.sortByColumn(1, Qt::AscendingOrder);
+    EXPECT_EQ(column(0), (QStringList{"b.avi", "c.avi", "a.avi"})); // 9/1 < 9/30 < 10/1
+
+    // Records keep their scan numbers whatever the order shown.
+    library->FocusRecord(2);
+    EXPECT_EQ(library->FocusedRecordIndex(), 2);
+    EXPECT_EQ(library->RecordPath(2), E + "Normal/c.avi");
+    EXPECT_EQ(grdFilesTV.currentIndex().row(), 1);
+    library->SetRecordFandR(2, "Front");
+    EXPECT_EQ(library->Model()->Record(2).fandR, "Front");
+    EXPECT_EQ(library->Model()->Record(0).fandR, "");
+}
+
+TEST_F(Library, RowsComeAtOnceAndInfoFollowsFromTheProbe)
+{
+    ASSERT_TRUE(MakeClip(E + "Normal/a.avi", 1920, 1080));
+    ASSERT_TRUE(MakeClip(E + "Normal/b.mp4", 1280, 720));
+    library->FillDriveList();
+    library->ReadCardSettings();
+    QSignalSpy finished(library.get(), &ClipLibrary::ProbesFinished);
+    library->ScanAtStartup();
+    EXPECT_EQ(library->RecordCount(), 2);
+    if (library->ProbesPending())
+        ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(library->Model()->Record(0).info, "FHD");
+    EXPECT_EQ(library->Model()->Record(1).info, "HD");
+
+    // Unchanged card: every cell is filled by the scan itself.
+    library->chkAllClick();
+    EXPECT_FALSE(library->ProbesPending());
+    EXPECT_EQ(library->Model()->Record(0).info, "FHD");
+    EXPECT_EQ(library->Model()->Record(1).info, "HD");
+}
+
+TEST_F(Library, CardFolderAppearingAndLeavingIsFollowed)
+{
+    makeCard(E, {"Normal/a.avi"});
+    startUp();
+    library->StartDriveMonitor();
+    makeCard(G, {"Normal/g.avi"});
+    ASSERT_TRUE(waitUntil([&] {
+        return entries() == QStringList{E, G};
+    })) << entries().join(' ').toStdString();
+    QDir(E).removeRecursively();
+    ASSERT_TRUE(waitUntil([&] { return entries() == QStringList{G}; }))
+        << entries().join(' ').toStdString();
+    EXPECT_EQ(paths(), QStringList{G + "Normal/g.avi"});
+}
+
+} // namespace
