@@ -1,0 +1,39 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace rovana {
+
+// Seconds since 1970-01-01 00:00:00 of the recorder's clock minus nine hours (UTC), as a
+// plain count so that this header needs no time library. Milliseconds are always 0.
+using FixTime = int64_t;
+
+// One GPS record: one per second of clip.
+struct GpsFix
+{
+    double latitude = 0;  // degrees, north positive, 6 decimals
+    double longitude = 0; // degrees, east positive, 6 decimals
+    double auxValue = 0;  // signed field at record offset 16, negatives as 0
+    int32_t speedKmh = 0;
+    // The record's clock; empty while no record of the read carried a time yet.
+    std::optional<FixTime> fixTime;
+    std::array<uint8_t, 4> auxBytes{};
+};
+
+// One G-sensor sample: the three stored bytes minus 127, in file order.
+struct GSensorSample
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t z = 0;
+};
+
+struct ClipTelemetry
+{
+    std::vector<GpsFix> fixes;
+    std::vector<GSensorSample> samples;
+};
+
+} // namespace rovana
