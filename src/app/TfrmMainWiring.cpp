@@ -59,6 +59,10 @@ void TfrmMain::wireLibraryAndDisplay()
     positionSync = new PositionSync(numLat, numLon, lblKMH, lblSpeedUnit, ooDIBView1, this);
     routeMap = new RouteMap(WebBrowser, numLat, numLon, &telemetry, this);
 
+    for (QDoubleSpinBox *field : {numLat, numLon}) {
+        guarded(this, field, &QDoubleSpinBox::valueChanged,
+                [this] { routeMap->numLatPropertiesChange(); });
+    }
     for (QAction *unit : {mnuKmh, mnuMph, mnuKnots}) {
         guarded(this, unit, &QAction::triggered,
                 [this, unit] { positionSync->mnuKmhClick(unit->data().toInt()); });

@@ -217,6 +217,9 @@ bool PlaybackSession::openInput()
 void PlaybackSession::openAudioDevice()
 {
     std::lock_guard lock(sdlMutex);
+    // SDL would otherwise turn SIGINT/SIGTERM into quit events that nobody reads, and the
+    // program could no longer be ended by a signal.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return;
     SDL_AudioSpec want{}, have{};
