@@ -193,8 +193,8 @@ void TfrmMain::wirePlayer()
     btnSound->setCheckable(false);
     guarded(this, btnSound, &QToolButton::clicked, [this] { sound->btnSoundClick(); });
     guarded(this, trkVolume, &QSlider::valueChanged, [this] { sound->trkVolumePropertiesChange(); });
-    playFront->SetOnAudioHook([this](int16_t *samples, int frames, int channels) {
-        sound->playFrontAudioHook(0, samples, frames, channels);
+    playFront->SetOnAudioHook([this](PlayerTime pts, int16_t *samples, int frames, int channels) {
+        sound->playFrontAudioHook(pts, samples, frames, channels);
     });
 }
 

@@ -29,8 +29,9 @@ std::optional<QString> ZoneCodeFromDisplay(const QString &display)
     if (!ok)
         return std::nullopt;
     const int code = hhmm + 1200;
-    if (code < 0)
-        return std::nullopt; // beyond UTC-12:00: no four-digit code
+    // Beyond UTC-12:00 or UTC+14:00 there is no four-digit code with an hour code 0..26.
+    if (code < 0 || code > 2600)
+        return std::nullopt;
     return QStringLiteral("%1").arg(code, 4, 10, QLatin1Char('0'));
 }
 

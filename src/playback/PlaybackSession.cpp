@@ -706,7 +706,7 @@ bool PlaybackSession::produceAudio()
                 hook = settings_->hook;
         }
         if (hook)
-            hook(pcm_.data() + before, static_cast<int>((pcm_.size() - before) / audio_.Channels()),
+            hook(pts, pcm_.data() + before, static_cast<int>((pcm_.size() - before) / audio_.Channels()),
                  audio_.Channels());
         return true;
     }

@@ -21,10 +21,10 @@ void ScriptedMediaPlayer::FireState(PlayerState state)
     emit OnState(state);
 }
 
-void ScriptedMediaPlayer::FeedAudio(int16_t *samples, int frames, int channels)
+void ScriptedMediaPlayer::FeedAudio(PlayerTime pts, int16_t *samples, int frames, int channels)
 {
     if (hookOn_ && hook_)
-        hook_(samples, frames, channels);
+        hook_(pts, samples, frames, channels);
 }
 
 int ScriptedMediaPlayer::CallCount(const QString &prefix) const

@@ -40,7 +40,7 @@ public:
     void FirePosition(PlayerTime position);
     void FireState(PlayerState state);
     // Runs the audio hook (when AudioHook is on) over the buffer, as the audio thread would.
-    void FeedAudio(int16_t *samples, int frames, int channels);
+    void FeedAudio(PlayerTime pts, int16_t *samples, int frames, int channels);
     int CallCount(const QString &prefix) const;
 
     bool Open(const QString &fileName, VideoPanel *displayWindow) override;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace rovana {
@@ -119,10 +119,62 @@ size_t NextTagWide(const uint8_t *buf, size_t from, size_t last, const TagSet &s
     return last;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ROVANA_TAG_SCAN_AVX2 1
+// The same with 32-byte vectors, for processors that have them.
+template <int K, int P>
+__attribute__((target("avx2"))) size_t NextTagWideAvx2(const uint8_t *buf, size_t from, size_t last,
+                                                       const TagSet &set, int *tag)
+{
+    __m256i first[K], a[P], b[P];
+    for (int k = 0; k < K; ++k)
+        first[k] = _mm256_set1_epi8(char(set.firsts[size_t(k)]));
+    for (int k = 0; k < P; ++k) {
+        a[k] = _mm256_set1_epi8(char(set.pairs[size_t(k)].first));
+        b[k] = _mm256_set1_epi8(char(set.pairs[size_t(k)].second));
+    }
+    size_t i = from;
+    for (; i + 64 < last; i += 64) {
+        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(buf + i));
+        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(buf + i + 32));
+        __m256i hit = _mm256_setzero_si256();
+        for (int k = 0; k < K; ++k)
+            hit = _mm256_or_si256(hit, _mm256_or_si256(_mm256_cmpeq_epi8(v0, first[k]),
+                                                       _mm256_cmpeq_epi8(v1, first[k])));
+        if (_mm256_testz_si256(hit, hit))
+            continue;
+        for (size_t part = 0; part < 64; part += 32) {
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(buf + i + part));
+            const __m256i y =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(buf + i + part + 1));
+            __m256i pair = _mm256_setzero_si256();
+            for (int k = 0; k < P; ++k)
+                pair = _mm256_or_si256(
+                    pair, _mm256_and_si256(_mm256_cmpeq_epi8(x, a[k]), _mm256_cmpeq_epi8(y, b[k])));
+            for (unsigned m = unsigned(_mm256_movemask_epi8(pair)); m; m &= m - 1) {
+                const size_t j = i + part + size_t(__builtin_ctz(m));
+                if ((*tag = set.tagAt(buf + j)) >= 0)
+                    return j;
+            }
+        }
+    }
+    for (; i < last; ++i) {
+        if ((*tag = set.tagAt(buf + i)) >= 0)
+            return i;
+    }
+    return last;
+}
+#endif
+
 using NextTagKernel = size_t (*)(const uint8_t *, size_t, size_t, const TagSet &, int *);
 template <int K>
 constexpr NextTagKernel kKernelsFor[4] = {NextTagWide<K, 1>, NextTagWide<K, 2>, NextTagWide<K, 3>,
                                           NextTagWide<K, 4>};
+#if ROVANA_TAG_SCAN_AVX2
+template <int K>
+constexpr NextTagKernel kAvx2KernelsFor[4] = {NextTagWideAvx2<K, 1>, NextTagWideAvx2<K, 2>,
+                                              NextTagWideAvx2<K, 3>, NextTagWideAvx2<K, 4>};
+#endif
 #endif
 
 // The next tag start among positions [from, last) of buf (bytes up to last + 3 readable):
@@ -135,6 +187,13 @@ size_t NextTag(const uint8_t *buf, size_t from, size_t last, const TagSet &set, 
     if (k >= 1 && k <= 4 && p <= 4) {
         static constexpr const NextTagKernel *kKernels[4] = {kKernelsFor<1>, kKernelsFor<2>,
                                                              kKernelsFor<3>, kKernelsFor<4>};
+#if ROVANA_TAG_SCAN_AVX2
+        static constexpr const NextTagKernel *kAvx2Kernels[4] = {
+            kAvx2KernelsFor<1>, kAvx2KernelsFor<2>, kAvx2KernelsFor<3>, kAvx2KernelsFor<4>};
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2 && settings.wideVectors)
+            return kAvx2Kernels[k - 1][p - 1](buf, from, last, set, tag);
+#endif
         return kKernels[k - 1][p - 1](buf, from, last, set, tag);
     }
 #endif
@@ -256,8 +315,9 @@ bool ScanForTags(int fd, int64_t start, std::span<const std::string_view> tags,
         });
     const int64_t size = st.st_size;
     const int64_t page = ::sysconf(_SC_PAGESIZE);
-    const int64_t window = std::max<int64_t>(settings.mappedWindow, int64_t(kTagLength));
     bool mappable = settings.mapFiles && S_ISREG(st.st_mode);
+    // Reading needs no windows: one pass per data extent.
+    int64_t window = mappable ? std::max<int64_t>(settings.mappedWindow, 4096) : INT64_MAX / 4;
     for (int64_t pos = std::max<int64_t>(start, 0); pos + int64_t(kTagLength) <= size;) {
         int64_t end = std::min(size, pos + window);
         if (skipHoles) {
@@ -279,20 +339,23 @@ bool ScanForTags(int fd, int64_t start, std::span<const std::string_view> tags,
             pos = end;
             continue;
         }
-        Scan result = Scan::Failed;
-        void *map = MAP_FAILED;
-        const int64_t mapStart = pos / page * page;
-        if (mappable)
-            map = ::mmap(nullptr, size_t(bytesEnd - mapStart), PROT_READ, MAP_SHARED, fd, mapStart);
-        if (map != MAP_FAILED) {
-            ::madvise(map, size_t(bytesEnd - mapStart), MADV_SEQUENTIAL);
+        Scan result;
+        if (mappable) {
+            const int64_t mapStart = pos / page * page;
+            const size_t length = size_t(bytesEnd - mapStart);
+            void *map = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, mapStart);
+            if (map == MAP_FAILED) {
+                mappable = false; // a file system without mappings: read instead
+                window = INT64_MAX / 4;
+                continue;
+            }
+            ::madvise(map, length, MADV_SEQUENTIAL);
             result =
                 ScanMapped(static_cast<const uint8_t *>(map), mapStart, pos, bytesEnd, set, onHit);
             const int error = errno;
-            ::munmap(map, size_t(bytesEnd - mapStart));
+            ::munmap(map, length);
             errno = error;
         } else {
-            mappable = false; // not a mappable file: read it instead
             result = ScanByReading(fd, pos, bytesEnd, set, onHit);
         }
         if (result != Scan::Finished)

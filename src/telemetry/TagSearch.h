@@ -24,6 +24,7 @@ struct TagScanSettings
 {
     bool mapFiles = true;             // false: large reads, as for files that cannot be mapped
     int64_t mappedWindow = 256 << 20; // bytes mapped at a time
+    bool wideVectors = true;          // 32-byte vectors where the processor has them
 };
 void SetTagScanSettings(const TagScanSettings &settings);
 

@@ -56,7 +56,7 @@ TEST(MediaPlayerAudio, HookMuteAndGainsShapeWhatPlays)
         qputenv("SDL_DISKAUDIOFILE", out.toLocal8Bit());
         FfmpegPlayer player;
         std::atomic<int> calls{0}, channels{0}, hookPeak{0};
-        player.SetOnAudioHook([&](int16_t *samples, int frames, int ch) {
+        player.SetOnAudioHook([&](PlayerTime, int16_t *samples, int frames, int ch) {
             ++calls;
             channels = ch;
             for (int i = 0; i < frames * ch; ++i) {
@@ -95,7 +95,7 @@ TEST(MediaPlayerAudio, HookOffIsNotCalled)
 {
     FfmpegPlayer player;
     std::atomic<int> calls{0};
-    player.SetOnAudioHook([&](int16_t *, int, int) { ++calls; });
+    player.SetOnAudioHook([&](PlayerTime, int16_t *, int, int) { ++calls; });
     QSignalSpy positions(&player, &MediaPlayer::OnPosition);
     ASSERT_TRUE(player.Open(mediaClips().aviFront, nullptr));
     ASSERT_TRUE(waitForCount(positions, 15));

@@ -1,6 +1,7 @@
 // make-sample-card CARD_ROOT [options]: builds a recorder card with real clips and telemetry
 // for tests, benchmarks and the demo.
 #include "make_sample_card/CardBuilder.h"
+#include "make_sample_card/DamagedCard.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -52,7 +53,11 @@ int main(int argc, char **argv)
     const QCommandLineOption codec("codec", "mjpeg, mpeg4 or h264 (default mjpeg)", "NAME",
                                    "mjpeg");
     const QCommandLineOption fps("fps", "frames per second (default 10)", "N", "10");
-    parser.addOptions({seconds, clips, copies, front, rear, hd, codec, fps});
+    const QCommandLineOption damaged(
+        "damaged", "then damage it as a power cut would: a clip cut at half, a clip of zero "
+                   "bytes, a clip without its index, a telemetry chunk cut short, a 10-byte "
+                   "settings file and an unreadable Emergency folder");
+    parser.addOptions({seconds, clips, copies, front, rear, hd, codec, fps, damaged});
     parser.process(app);
 
     if (parser.positionalArguments().size() != 1)
@@ -82,6 +87,20 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
+    if (parser.isSet(damaged)) {
+        rovana::sample::DamagedCardFiles files;
+        QString error;
+        if (!rovana::sample::BuildDamagedCard(o, &files, &error))
+            return fail(error);
+        std::printf("make-sample-card: damaged card in %s (%.1f s)\n cut at half: %s\n zero "
+                    "bytes: %s\n index missing: %s\n telemetry cut short: %s\n settings: "
+                    "%s\n unreadable folder: %s\n",
+                    qPrintable(o.root), timer.elapsed() / 1000.0, qPrintable(files.cutAtHalf),
+                    qPrintable(files.zeroBytes), qPrintable(files.indexMissing),
+                    qPrintable(files.telemetryCut), qPrintable(files.shortSettings),
+                    qPrintable(files.unreadableFolder));
+        return 0;
+    }
     rovana::sample::CardBuilder builder(o);
     if (!builder.build())
         return fail(builder.error());

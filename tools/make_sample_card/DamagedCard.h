@@ -1,0 +1,26 @@
+#pragma once
+// A card as a power cut leaves it: a normal sample card whose files are then damaged the way
+// an interrupted recorder damages them.
+#include "make_sample_card/CardBuilder.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace rovana::sample {
+
+// Where the damage lies (full paths), so tests can tell each file apart.
+struct DamagedCardFiles
+{
+    QString cutAtHalf;        // Normal/: a clip cut at half its length
+    QString zeroBytes;        // Normal/: a clip of zero bytes
+    QString indexMissing;     // Event/: a clip whose "idx1" index chunk is gone (now JUNK)
+    QString telemetryCut;     // Event/: a clip ending inside its "gsen" chunk
+    QString shortSettings;    // __system_ini.cfg cut to 10 bytes
+    QString unreadableFolder; // Emergency/, mode 000 (still readable for root)
+};
+
+// Builds the card at options.root (at least two clips per category) and damages it. False
+// with a reason in `error`.
+bool BuildDamagedCard(CardOptions options, DamagedCardFiles *files, QString *error);
+
+} // namespace rovana::sample
