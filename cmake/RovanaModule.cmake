@@ -31,11 +31,11 @@ function(rovana_module name)
   endif()
 endfunction()
 
-# rovana_test(NAME [QT] SOURCES... DEPS targets... [LABELS labels...] [ENV VAR=value...])
+# rovana_test(NAME [QT] SOURCES... DEPS targets... [LABELS labels...])
 # One GoogleTest executable; its cases are registered with CTest one by one. QT gives it a
 # main that creates a QApplication (offscreen unless the environment names a platform).
 function(rovana_test name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_QT)
     set(main rovana_test_main_qt)
@@ -47,11 +47,13 @@ function(rovana_test name)
   target_compile_definitions(${name} PRIVATE
     ROVANA_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     ROVANA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  set(env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy QTWEBENGINE_DISABLE_SANDBOX=1
-      ${ARG_ENV})
-  # gtest_discover_tests flattens lists: the separators must survive as escaped ones.
-  list(JOIN env "\\;" env)
+  # Test mains pick their own defaults (offscreen windows, no sound device); scripts/test
+  # exports the rest, since gtest_discover_tests keeps only one ENVIRONMENT entry.
+  set(props TIMEOUT 300)
+  if(ARG_LABELS)
+    list(APPEND props LABELS "${ARG_LABELS}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${env}" LABELS "${ARG_LABELS}" TIMEOUT 300)
+    PROPERTIES ${props})
 endfunction()
