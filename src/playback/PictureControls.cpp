@@ -72,7 +72,13 @@ void PictureControls::pnlFrontMouseMove(int x, int y)
 {
     if (!state_.zoomActive || !w_.pnlFront)
         return;
-    const QPoint origin = ZoomCropOrigin(QPoint(x, y), w_.pnlFront->PictureRect(), pictureSize_);
+    // The crop is taken before the flips, so a flipped picture's pointer is flipped back.
+    const QRect shown = w_.pnlFront->PictureRect();
+    if (state_.mirrorActive)
+        x = shown.left() + shown.right() - x;
+    if (player_->flipVertical())
+        y = shown.top() + shown.bottom() - y;
+    const QPoint origin = ZoomCropOrigin(QPoint(x, y), shown, pictureSize_);
     if (origin == state_.cropOrigin)
         return;
     state_.cropOrigin = origin;
