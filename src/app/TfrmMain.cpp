@@ -84,10 +84,13 @@ void TfrmMain::FormShow()
         setWindowTitle(CaptionBase);
 
         library->FillDriveList();
-        library->ReadCardSettings();
+        const bool settingsExisted = ConfIniExists();
+        library->ReadCardSettings(); // creates the file on a first start
         int unit = 0;
-        if (ConfIniExists())
+        if (settingsExisted)
             unit = ReadInteger(ConfIniPath(), QStringLiteral("CONF"), QStringLiteral("SPEED"), 0);
+        else
+            WriteInteger(ConfIniPath(), QStringLiteral("CONF"), QStringLiteral("SPEED"), 0);
         trkVolume->setValue(
             ReadInteger(ConfIniPath(), QStringLiteral("USER"), QStringLiteral("VOLUME"), 64));
         positionSync->SetSpeedUnit(unit);

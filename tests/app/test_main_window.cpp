@@ -1,6 +1,11 @@
 // The main window built offscreen, its start and close, and the single-instance rule.
 #include "app/TfrmMain.h"
 #include "platform/IniFile.h"
+#include "platform/Messages.h"
+#include "playback/MediaPlayer.h"
+#include "playback/PictureControls.h"
+#include "playback/PlayerSession.h"
+#include "playback/VideoPanel.h"
 #include "support/qt_printers.h"
 #include "support/sample_card.h"
 
@@ -10,6 +15,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QThread>
+#include <QAction>
+#include <QToolButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -142,4 +149,105 @@ TEST(MainWindow, SecondInstanceEndsSilentlyAndQuickly)
 
     first.terminate();
     first.waitForFinished(10000);
+}
+
+namespace {
+// Captures every message box of the program while alive.
+struct CapturedMessages
+{
+    QStringList texts;
+    CapturedMessages()
+    {
+        SetMessageSink([this](const MessageRecord &m) {
+            texts << m.text;
+            return true;
+        });
+    }
+    ~CapturedMessages() { ResetMessageSink(); }
+};
+} // namespace
+
+TEST(MainWindow, FirstStartWritesTheCardSettings)
+{
+    ProgramFolder folder;
+    CapturedMessages messages;
+    {
+        TfrmMain w;
+        w.show();
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+        EXPECT_EQ(w.trkVolume->value(), 64);
+    }
+    // No card: both drive keys are written empty; the design volume leaves no trace.
+    EXPECT_EQ(ReadString(folder.ini(), "SDDRIVE", "DEFAULT", "unset"), "");
+    EXPECT_EQ(ReadString(folder.ini(), "SDDRIVE", "DRIVETEXT", "unset"), "");
+    EXPECT_EQ(ReadInteger(folder.ini(), "CONF", "SPEED", -1), 0);
+    EXPECT_EQ(ReadInteger(folder.ini(), "USER", "VOLUME", -1), -1);
+}
+
+TEST(MainWindow, StoredVolumeAndSpeedUnitAreApplied)
+{
+    ProgramFolder folder;
+    WriteInteger(folder.ini(), "USER", "VOLUME", 20000);
+    WriteInteger(folder.ini(), "CONF", "SPEED", 2);
+    TfrmMain w;
+    w.show();
+    EXPECT_EQ(w.trkVolume->value(), 20000);
+    EXPECT_EQ(w.lblSpeedUnit->text(), "knots");
+    EXPECT_TRUE(w.mnuKnots->isChecked());
+}
+
+TEST(MainWindow, StartWithoutEnvFolderShowsTheRefusedWrite)
+{
+    ProgramFolder folder(false);
+    CapturedMessages messages;
+    TfrmMain w;
+    w.show();
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.texts.first(), "Unable to write to " + folder.dir.path() + "/env/conf.ini");
+    // The remaining start-up steps were skipped, the window is still shown.
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.windowTitle(), "Rovana Viewer [1.0.1.5]");
+}
+
+TEST(MainWindow, FullViewIsEnteredAndLeftWithTheSizeRestored)
+{
+    ProgramFolder folder;
+    CapturedMessages messages;
+    TfrmMain w;
+    w.show();
+    w.resize(1200, 800);
+    w.btnMaxFrontClick(); // no clip yet
+    EXPECT_EQ(messages.texts, QStringList{"There is no selected file!"});
+    EXPECT_FALSE(w.fullViewActive);
+
+    w.session->currentClipPath = "/card/Normal/a.avi";
+    w.btnMaxFrontClick();
+    EXPECT_TRUE(w.fullViewActive);
+    for (QWidget *panel : {static_cast<QWidget *>(w.pnlTop), w.pnlBox,
+                           static_cast<QWidget *>(w.pnlControl), w.Panel3})
+        EXPECT_FALSE(panel->isVisible()) << panel->objectName().toStdString();
+    EXPECT_TRUE(w.pnlFront->isVisible());
+
+    w.pnlFrontDblClick();
+    EXPECT_FALSE(w.fullViewActive);
+    EXPECT_EQ(w.size(), QSize(1200, 800));
+    for (QWidget *panel : {static_cast<QWidget *>(w.pnlTop), w.pnlBox,
+                           static_cast<QWidget *>(w.pnlControl), w.Panel3})
+        EXPECT_TRUE(panel->isVisible()) << panel->objectName().toStdString();
+}
+
+TEST(MainWindow, EscapeLeavesFullViewAndClearsMirrorAndZoom)
+{
+    ProgramFolder folder;
+    TfrmMain w;
+    w.show();
+    w.session->currentClipPath = "/card/Normal/a.avi";
+    w.picture->btnFlipFrontHorrizonClick();
+    w.trkHue->setValue(50);
+    w.btnMaxFrontClick();
+    EXPECT_TRUE(w.FormKeyPress(Qt::Key_Escape));
+    EXPECT_FALSE(w.fullViewActive);
+    EXPECT_FALSE(w.picture->mirrorActive());
+    EXPECT_FALSE(w.btnFlipFrontHorrizon->isChecked());
+    EXPECT_EQ(w.playFront->videoFilterText(), "hue=b=0:s=1:H=1.57079637050629");
 }
