@@ -22,7 +22,9 @@ bool WriteFileWhole(const QString &path, const QByteArray &data, QString *error)
             *error = file.errorString();
         return false;
     }
-    if (file.write(data) != data.size()) {
+    // QSaveFile buffers the data and commits even when flushing it fails (a full card), which
+    // would rename an empty file over the old one: flush here and stop on failure.
+    if (file.write(data) != data.size() || !file.flush()) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();

@@ -1,0 +1,309 @@
+// Load figures for the viewer, each part on its own (peak memory is per process):
+//
+//   bench_load list [CARD]   a card of 2,000 clips (built with make-sample-card --copies when
+//                            no CARD is given) listed through ClipLibrary from the event loop:
+//                            the longest stall of a 1 ms heartbeat, the time until every
+//                            "Info." cell is filled, and the peak resident memory (maxrss)
+//   bench_load draw          an hour of telemetry (3,600 fixes, 36,000 samples) read from a
+//                            clip file, then drawn: SensorGraph::DrawSensorTraces and
+//                            RouteMap::DrawRoute until the page holds the route
+//   bench_load export [N]    N (10) still-picture exports of one clip started at once through
+//                            ExportSession; all must finish and succeed
+//
+// Run under xvfb-run -a or with QT_QPA_PLATFORM=offscreen.
+#include "display/RouteMap.h"
+#include "display/SensorGraph.h"
+#include "export/ExportSession.h"
+#include "library/ClipLibrary.h"
+#include "library/ProbeCache.h"
+#include "make_sample_card/SampleDrive.h"
+#include "make_sample_card/TelemetryWriter.h"
+#include "platform/Messages.h"
+#include "telemetry/TelemetryReader.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace rovana;
+
+namespace {
+
+double MaxRssMb()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+// The longest time between two ticks of a timer that fires whenever the thread is free.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        clock_.start();
+        timer_.start();
+    }
+    double LongestMs()
+    {
+        tick();
+        return longest_ / 1e6;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = clock_.nsecsElapsed();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0, longest_ = 0;
+};
+
+bool MakeCard(const QString &root, const QStringList &options)
+{
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tool.start(QStringLiteral(ROVANA_BIN_DIR "/make-sample-card"), QStringList{root} + options);
+    return tool.waitForFinished(-1) && tool.exitStatus() == QProcess::NormalExit &&
+           tool.exitCode() == 0;
+}
+
+int ListCard(QString root)
+{
+    QTemporaryDir scratch;
+    if (root.isEmpty()) {
+        // 666 clips in each of three folders plus the HD and MP4 clips of Normal: 2,000.
+        root = scratch.path() + "/card";
+        if (!MakeCard(root, {"--copies", "--clips", "666", "--seconds", "1", "--fps", "2"}))
+            return 1;
+    }
+    QDir().mkpath(scratch.path() + "/prog/env");
+    qputenv("ROVANA_PROGRAM_DIR", (scratch.path() + "/prog").toLocal8Bit());
+    qputenv("ROVANA_CARD_ROOTS", QDir::cleanPath(root).toLocal8Bit());
+    const double rssBefore = MaxRssMb();
+
+    QWidget window;
+    QComboBox cboDrive(&window);
+    QRadioButton chkAll(&window), chkNormal(&window), chkEvent(&window), chkEmergency(&window);
+    QButtonGroup group;
+    for (QRadioButton *b : {&chkAll, &chkNormal, &chkEvent, &chkEmergency})
+        group.addButton(b);
+    chkAll.setChecked(true);
+    QTableView grdFilesTV(&window);
+    grdFilesTV.resize(800, 600);
+    window.resize(1000, 700);
+    window.show();
+    ClipLibrary library(&cboDrive, &chkAll, &chkNormal, &chkEvent, &chkEmergency, &grdFilesTV);
+
+    QEventLoop loop;
+    QObject::connect(&library, &ClipLibrary::ProbesFinished, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    double listedMs = 0;
+    Heartbeat heartbeat;
+    // The window's start-up steps, from the event loop as at show, so the heartbeat sees them.
+    // Each step is its own event, so the stall names the slowest one.
+    double stepMs[3] = {};
+    QTimer::singleShot(0, [&] {
+        clock.start();
+        library.FillDriveList();
+        stepMs[0] = clock.nsecsElapsed() / 1e6;
+        QTimer::singleShot(0, [&] {
+            const qint64 t = clock.nsecsElapsed();
+            library.ReadCardSettings();
+            stepMs[1] = (clock.nsecsElapsed() - t) / 1e6;
+            QTimer::singleShot(0, [&] {
+                const qint64 t = clock.nsecsElapsed();
+                library.ScanAtStartup();
+                stepMs[2] = (clock.nsecsElapsed() - t) / 1e6;
+                listedMs = clock.nsecsElapsed() / 1e6;
+                if (!library.ProbesPending())
+                    loop.quit();
+            });
+        });
+    });
+    loop.exec();
+    const double totalMs = clock.nsecsElapsed() / 1e6;
+    const double stall = heartbeat.LongestMs();
+    std::printf("clips listed            %d\n", library.RecordCount());
+    std::printf("rows shown after        %.1f ms\n", listedMs);
+    std::printf("all Info. cells after   %.1f ms\n", totalMs);
+    std::printf("longest UI stall        %.1f ms (target < 50)\n", stall);
+    std::printf("  FillDriveList %.1f ms, ReadCardSettings %.1f ms, ScanAtStartup %.1f ms\n",
+                stepMs[0], stepMs[1], stepMs[2]);
+    std::printf("peak memory (maxrss)    %.1f MB (%.1f MB before the card; target < 200)\n",
+                MaxRssMb(), rssBefore);
+    return library.RecordCount() == 2000 && stall < 50 && MaxRssMb() < 200 ? 0 : 2;
+}
+
+QVariant Eval(QWebEngineView &view, const QString &script)
+{
+    QVariant result;
+    QEventLoop loop;
+    view.page()->runJavaScript(script, [&](const QVariant &v) {
+        result = v;
+        loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return result;
+}
+
+int DrawHour()
+{
+    // An hour-long clip's telemetry, as the recorder writes it, behind a small RIFF header.
+    QTemporaryDir scratch;
+    const std::string clip = (scratch.path() + "/hour.avi").toStdString();
+    {
+        const sample::Bytes block = sample::TelemetryBlock(sample::DriveRecords(0, 3600),
+                                                           sample::DriveSamples(0, 3600, true));
+        sample::Bytes file;
+        sample::PutTag(file, "RIFF");
+        sample::PutLe32(file, uint32_t(block.size() + 4));
+        sample::PutTag(file, "AVI ");
+        file.insert(file.end(), block.begin(), block.end());
+        FILE *f = std::fopen(clip.c_str(), "wb");
+        if (!f || std::fwrite(file.data(), 1, file.size(), f) != file.size())
+            return 1;
+        std::fclose(f);
+    }
+    ClipTelemetry telemetry;
+    QElapsedTimer clock;
+    clock.start();
+    if (!ReadClipTelemetry(clip, telemetry).ok())
+        return 1;
+    const double readMs = clock.nsecsElapsed() / 1e6;
+
+    QWidget window;
+    auto *numLat = new QDoubleSpinBox(&window);
+    auto *numLon = new QDoubleSpinBox(&window);
+    auto *view = new QWebEngineView(&window);
+    view->setGeometry(0, 40, 436, 489);
+    SensorGraph graph(&window);
+    graph.move(440, 0);
+    window.resize(1300, 540);
+    window.show();
+    RouteMap map(view, numLat, numLon, &telemetry);
+    QEventLoop ready;
+    QObject::connect(&map, &RouteMap::mapCreated, &ready, &QEventLoop::quit);
+    map.Start();
+    QTimer::singleShot(60000, &ready, &QEventLoop::quit);
+    ready.exec();
+    if (!map.mapReady)
+        return 1;
+
+    clock.restart();
+    graph.DrawSensorBackground();
+    graph.DrawSensorTraces(telemetry.samples);
+    graph.imgSensor->repaint();
+    const double graphMs = clock.nsecsElapsed() / 1e6;
+    clock.restart();
+    map.DrawRoute();
+    const double callMs = clock.nsecsElapsed() / 1e6;
+    const int points = Eval(*view, "rovana.route.getLatLngs().length").toInt();
+    const double routeMs = clock.nsecsElapsed() / 1e6;
+    std::printf("telemetry read          %.1f ms (%zu fixes, %zu samples)\n", readMs,
+                telemetry.fixes.size(), telemetry.samples.size());
+    std::printf("sensor graph drawn      %.1f ms\n", graphMs);
+    std::printf("DrawRoute call          %.1f ms (the user-interface thread's part)\n", callMs);
+    std::printf("route drawn in the page %.1f ms (%d points)\n", routeMs, points);
+    std::printf("graph + route           %.1f ms (target < 100)\n", graphMs + routeMs);
+    return telemetry.fixes.size() == 3600 && telemetry.samples.size() == 36000 && points == 3600 &&
+                   graphMs + routeMs < 100
+               ? 0
+               : 2;
+}
+
+int ExportMany(int count)
+{
+    QTemporaryDir scratch;
+    const QString card = scratch.path() + "/card";
+    if (!MakeCard(card, {"--clips", "1", "--seconds", "6"}))
+        return 1;
+    const QString clip =
+        QDir(card + "/Normal").entryInfoList({"*.avi"}, QDir::Files).value(0).filePath();
+    QDir().mkpath(scratch.path() + "/prog/env");
+    qputenv("ROVANA_PROGRAM_DIR", (scratch.path() + "/prog").toLocal8Bit());
+    QStringList messages;
+    SetMessageSink([&](const MessageRecord &m) {
+        messages << m.text;
+        return true;
+    });
+
+    QLabel lblMessage;
+    ExportSession session(
+        &lblMessage, [&] { return clip; }, nullptr);
+    int next = 0;
+    session.chooseFolder = [&](const QString &) {
+        const QString folder = scratch.path() + "/out" + QString::number(++next);
+        QDir().mkpath(folder);
+        return folder;
+    };
+    int ended = 0, succeeded = 0;
+    QEventLoop loop;
+    QObject::connect(&session, &ExportSession::consoleRunEnded, [&](int, bool ok) {
+        ++ended;
+        succeeded += ok;
+        if (ended == count)
+            loop.quit();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    Heartbeat heartbeat;
+    for (int i = 0; i < count; ++i)
+        session.btnImgSaveFrontClick();
+    const int started = session.consoleRuns.size();
+    QTimer::singleShot(300000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double ms = clock.nsecsElapsed() / 1e6;
+    int pictures = 0;
+    for (int i = 1; i <= next; ++i)
+        pictures += QDir(scratch.path() + "/out" + QString::number(i))
+                        .entryList({"*.jpg", "*.jpeg", "*.png", "*.bmp"}, QDir::Files)
+                        .size();
+    std::printf("exports started         %d at once\n", started);
+    std::printf("exports finished        %d, succeeded %d, in %.1f ms\n", ended, succeeded, ms);
+    std::printf("pictures written        %d\n", pictures);
+    std::printf("longest UI stall        %.1f ms\n", heartbeat.LongestMs());
+    std::printf("messages                %s\n", qPrintable(messages.join(" | ")));
+    session.EndAllRuns();
+    ResetMessageSink();
+    return started == count && ended == count && succeeded == count ? 0 : 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    RouteMap::PrepareProcess();
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    const QString part = args.value(0);
+    if (part == "list")
+        return ListCard(args.value(1));
+    if (part == "draw")
+        return DrawHour();
+    if (part == "export")
+        return ExportMany(args.size() > 1 ? args[1].toInt() : 10);
+    std::fprintf(stderr, "usage: bench_load list [CARD] | draw | export [N]\n");
+    return 1;
+}
