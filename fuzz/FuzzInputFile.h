@@ -13,7 +13,11 @@ namespace rovana::fuzz {
 inline const std::string &InputPath(const char *suffix)
 {
     static const std::string path = [suffix] {
-        const char *dir = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        // scripts/fuzz names a folder of its own and removes it: libFuzzer ends the process
+        // without running exit handlers.
+        const char *dir = std::getenv("ROVANA_FUZZ_DIR");
+        if (!dir || !*dir)
+            dir = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         return std::string(dir) + "/rovana-fuzz-" + std::to_string(::getpid()) + suffix;
     }();
     static const bool removeAtExit = [] { return std::atexit([] { ::unlink(path.c_str()); }); }();
