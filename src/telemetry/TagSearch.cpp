@@ -1,4 +1,5 @@
 #include "telemetry/TagSearch.h"
+#include "telemetry/FileRead.h"
 
 #include "telemetry/MappedReadGuard.h"
 
@@ -216,24 +217,6 @@ bool ReportAll(const uint8_t *buf, size_t last, int64_t base, const TagSet &set,
             return false;
     }
     return true;
-}
-
-// Reads up to n bytes at offset, retrying short reads; returns the count or -1 on error.
-ssize_t ReadAt(int fd, uint8_t *buffer, size_t n, int64_t offset)
-{
-    size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::pread(fd, buffer + done, n - done, offset + int64_t(done));
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (r == 0)
-            break;
-        done += size_t(r);
-    }
-    return ssize_t(done);
 }
 
 enum class Scan { Finished, Stopped, Failed };

@@ -1,4 +1,5 @@
 #include "telemetry/TelemetryReader.h"
+#include "telemetry/FileRead.h"
 
 #include "telemetry/ChunkLocator.h"
 #include "telemetry/GpsRecordDecoder.h"
@@ -35,25 +36,6 @@ private:
     int fd_;
 };
 
-// Reads up to n bytes at offset; the bytes past the end of the file stay as they were
-// (callers pass zeroed buffers). Returns false on a read error.
-bool ReadAt(int fd, uint8_t *buffer, size_t n, int64_t offset)
-{
-    size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::pread(fd, buffer + done, n - done, offset + int64_t(done));
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (r == 0)
-            break;
-        done += size_t(r);
-    }
-    return true;
-}
-
 TelemetryReadResult SystemError(int error)
 {
     return {TelemetryReadStatus::CannotOpen, std::generic_category().message(error)};
@@ -70,7 +52,8 @@ struct ChunkExtent
 bool ReadChunkExtent(int fd, int64_t chunk, int64_t fileSize, int recordSize, ChunkExtent &out)
 {
     uint8_t header[8] = {};
-    if (!ReadAt(fd, header, sizeof header, chunk))
+    // Bytes past the end of the file stay as they were: the buffers start zeroed.
+    if (ReadAt(fd, header, sizeof header, chunk) < 0)
         return false;
     const int32_t size = int32_t(uint32_t(header[4]) | uint32_t(header[5]) << 8 |
                                  uint32_t(header[6]) << 16 | uint32_t(header[7]) << 24);
@@ -91,7 +74,7 @@ bool ForEachRecord(int fd, const ChunkExtent &extent, int recordSize, Decode dec
     for (int64_t first = 0; first < extent.count; first += kPieceRecords) {
         const int64_t n = std::min(kPieceRecords, extent.count - first);
         piece.assign(size_t(n * recordSize), 0);
-        if (!ReadAt(fd, piece.data(), piece.size(), extent.dataStart + first * recordSize))
+        if (ReadAt(fd, piece.data(), piece.size(), extent.dataStart + first * recordSize) < 0)
             return false;
         for (int64_t i = 0; i < n; ++i)
             decode(piece.data() + i * recordSize);
