@@ -2,6 +2,7 @@
 // mount monitor. Needs the right to mount a tmpfs; skipped where the machine refuses it.
 #include "clip_fixtures.h"
 #include "library/ClipLibrary.h"
+#include "support/wait_until.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -19,17 +20,6 @@
 using namespace rovana;
 
 namespace {
-
-template <typename Pred> bool waitUntil(Pred done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
 
 TEST(CardMount, MountedCardIsListedAndUnmountedCardLeaves)
 {
@@ -60,11 +50,13 @@ TEST(CardMount, MountedCardIsListedAndUnmountedCardLeaves)
     }
     // The card's files are there before the event loop sees the mount.
     ASSERT_TRUE(rovana::testing::MakeFile(drive + "Normal/a.avi"));
-    EXPECT_TRUE(waitUntil(listed)) << "the mounted card was not listed";
-    EXPECT_TRUE(waitUntil([&] { return library.RecordPath(0) == drive + "Normal/a.avi"; }));
+    EXPECT_TRUE(rovana::testing::waitUntil(listed)) << "the mounted card was not listed";
+    EXPECT_TRUE(rovana::testing::waitUntil(
+        [&] { return library.RecordPath(0) == drive + "Normal/a.avi"; }));
 
     ASSERT_EQ(umount2(mountPoint.toLocal8Bit().constData(), MNT_DETACH), 0);
-    EXPECT_TRUE(waitUntil([&] { return !listed(); })) << "the unmounted card stayed listed";
+    EXPECT_TRUE(rovana::testing::waitUntil([&] { return !listed(); }))
+        << "the unmounted card stayed listed";
     for (int i = 0; i < library.RecordCount(); ++i)
         EXPECT_FALSE(library.RecordPath(i).startsWith(drive));
     qunsetenv("ROVANA_PROGRAM_DIR");

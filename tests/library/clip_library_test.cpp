@@ -8,6 +8,7 @@
 #include "platform/Messages.h"
 #include "platform/ProgramDir.h"
 #include "platform/WholeFile.h"
+#include "support/wait_until.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -28,18 +29,6 @@ using namespace rovana;
 using namespace rovana::testing;
 
 namespace {
-
-// Runs the event loop until `done` holds or `ms` have passed; true when it holds.
-template <typename Pred> bool waitUntil(Pred done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
 
 class Library : public ::testing::Test
 {

@@ -11,6 +11,7 @@
 #include "platform/Messages.h"
 #include "playback/FfmpegPlayer.h"
 #include "playback/VideoPanel.h"
+#include "support/wait_until.h"
 #include "telemetry/TelemetryReader.h"
 
 #include <QButtonGroup>
@@ -64,17 +65,6 @@ std::map<QString, QString> Snapshot(const QString &root)
         out[info.filePath()] = entry;
     }
     return out;
-}
-
-template <typename Pred> bool WaitUntil(Pred done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
 }
 
 class DamagedCard : public ::testing::Test
@@ -246,7 +236,7 @@ TEST_F(DamagedCard, EveryClipPlaysToItsEndOrFailsCleanly)
                     return true;
             return false;
         };
-        EXPECT_TRUE(WaitUntil(ended, 20000)) << "neither ended nor failed";
+        EXPECT_TRUE(rovana::testing::waitUntil(ended, 20000)) << "neither ended nor failed";
         if (path == files.zeroBytes)
             EXPECT_EQ(failed.size(), 1);
         else if (path != files.cutAtHalf)
@@ -296,7 +286,7 @@ TEST_F(DamagedCard, ConfigurationDialogLoadsTheShortSettingsFile)
     {
         device::TfrmConfig dialog(nullptr, root, {root}, 0, 0);
         dialog.show();
-        ASSERT_TRUE(WaitUntil([&] { return dialog.isVisible(); }, 5000));
+        ASSERT_TRUE(rovana::testing::waitUntil([&] { return dialog.isVisible(); }, 5000));
         QCoreApplication::processEvents();
         // The ten bytes over a zeroed block; the rest stays zero.
         const auto &bytes = dialog.settingsBlock().bytes;
