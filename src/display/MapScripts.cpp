@@ -5,15 +5,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QLocale>
 #include <QtGlobal>
 
 namespace rovana {
 
 namespace {
 
+// The shortest text that reads back as the same double: a route of an hour is sent in one
+// script, and its length is what the page has to parse.
 QString Number(double v)
 {
-    return QString::number(v, 'g', 17);
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
 QString Pair(const MapPoint &p)
@@ -57,12 +60,12 @@ QString DoMapScript(const MapPoint &centre, int zoom, const QString &tileUrl)
 QString AddRoutePointsScript(const std::vector<MapPoint> &points)
 {
     QString script;
-    script.reserve(static_cast<qsizetype>(points.size()) * 40 + 32);
+    script.reserve(static_cast<qsizetype>(points.size()) * 24 + 32);
     script += QLatin1String("AddRoutePoints([");
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (i)
             script += QLatin1Char(',');
-        script += QLatin1Char('[') + Pair(points[i]) + QLatin1Char(']');
+        script += Pair(points[i]);
     }
     script += QLatin1String("]);");
     return script;

@@ -32,6 +32,7 @@ std::vector<MapPoint> RoutePoints(const std::vector<GpsFix> &fixes);
 
 // Calls into the page (map.html), numbers written so that they read back exactly.
 QString DoMapScript(const MapPoint &centre, int zoom, const QString &tileUrl);
+// The points as one flat array, latitude and longitude in turn.
 QString AddRoutePointsScript(const std::vector<MapPoint> &points);
 QString ClearRouteScript();
 QString CreateMarkerScript(const MapPoint &at);

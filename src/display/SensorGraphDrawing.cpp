@@ -80,24 +80,77 @@ void DrawSensorBackground(QImage &image)
     DrawSensorGrid(image);
 }
 
+QPolygon SensorTracePolyline(const std::vector<GSensorSample> &samples, int GSensorSample::*axis,
+                             int width, int height)
+{
+    const std::size_t n = samples.size();
+    QPolygon line;
+    if (n == 0 || width <= 0)
+        return line;
+    line.reserve(static_cast<qsizetype>(std::min<std::size_t>(n, 6 * (std::size_t(width) + 1))) +
+                 1);
+    auto add = [&line](int x, int y) {
+        if (line.isEmpty() || line.last() != QPoint(x, y))
+            line << QPoint(x, y);
+    };
+    // The line through the samples of one column covers the rows between its topmost and
+    // bottommost sample; the pixel ends of its strokes depend only on how it enters and
+    // leaves the column and on whether it turns at an extreme. So the column's first two and
+    // last two rows and the first turn at each extreme draw the same pixels as every sample.
+    std::vector<int> rows; // the column's rows, each run of one row once
+    for (std::size_t begin = 0; begin < n;) {
+        const int x = SensorTraceX(begin, n, width);
+        // The column's samples end at the first i with i * width >= (x + 1) * n.
+        const std::size_t end = std::min(
+            n, static_cast<std::size_t>(((static_cast<unsigned long long>(x) + 1) * n + width - 1) /
+                                        static_cast<unsigned>(width)));
+        rows.clear();
+        for (std::size_t i = begin; i < end; ++i) {
+            const int y = SensorTraceY(samples[i].*axis, height);
+            if (rows.empty() || rows.back() != y)
+                rows.push_back(y);
+        }
+        begin = end;
+        const std::size_t m = rows.size();
+        if (m <= 6) {
+            for (int y : rows)
+                add(x, y);
+            continue;
+        }
+        const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
+        const int top = *low, bottom = *high;
+        std::size_t topTurn = 0, bottomTurn = 0;
+        for (std::size_t i = m - 2; i >= 1; --i) {
+            if (rows[i] == top)
+                topTurn = i;
+            if (rows[i] == bottom)
+                bottomTurn = i;
+        }
+        add(x, rows[0]);
+        add(x, rows[1]);
+        if (topTurn && bottomTurn) {
+            add(x, rows[std::min(topTurn, bottomTurn)]);
+            add(x, rows[std::max(topTurn, bottomTurn)]);
+        } else if (topTurn || bottomTurn) {
+            add(x, rows[topTurn + bottomTurn]);
+        }
+        add(x, rows[m - 2]);
+        add(x, rows[m - 1]);
+    }
+    // The last sample stands for the clip's last stretch: carry it on to the right edge.
+    if (line.last().x() < width)
+        line << QPoint(width, line.last().y());
+    return line;
+}
+
 namespace {
 
 void DrawTrace(QImage &image, const std::vector<GSensorSample> &samples, int GSensorSample::*axis,
                const QColor &colour)
 {
-    const int w = image.width();
-    const int h = image.height();
-    const std::size_t n = samples.size();
-    QPolygon line;
-    line.reserve(static_cast<qsizetype>(n) + 1);
-    for (std::size_t i = 0; i < n; ++i)
-        line << QPoint(SensorTraceX(i, n, w), SensorTraceY(samples[i].*axis, h));
-    // The last sample stands for the clip's last stretch: carry it on to the right edge.
-    if (line.last().x() < w)
-        line << QPoint(w, line.last().y());
     QPainter p(&image);
     p.setPen(SolidPen(colour, 1));
-    p.drawPolyline(line);
+    p.drawPolyline(SensorTracePolyline(samples, axis, image.width(), image.height()));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPolygon>
 #include <cstddef>
 #include <vector>
 
@@ -29,6 +30,14 @@ int SensorTraceX(std::size_t i, std::size_t n, int width);
 // share of the maximum times the width, rounded (ties to even). 0 while the maximum is not
 // positive; never outside 0..width.
 int SensorCursorOffset(double position, double maximum, int width);
+
+// The polyline of one trace (axis x, y or z) on a graph of width w and height h: the samples
+// at their columns and rows, carried on to the right edge. Samples that share a pixel column
+// are reduced to the column's first, topmost, bottommost and last point, which draws the same
+// pixels as every sample would, so an hour of samples costs a few thousand points and a
+// single-sample spike stays visible.
+QPolygon SensorTracePolyline(const std::vector<GSensorSample> &samples, int GSensorSample::*axis,
+                             int width, int height);
 
 // The drawing steps, each on the whole image (its width and height are W and H).
 void DrawSensorBackground(QImage &image); // fill, reference lines, frame, grid

@@ -7,6 +7,7 @@
 #include <QDoubleSpinBox>
 #include <QEventLoop>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLCDNumber>
 #include <QLabel>
@@ -234,6 +235,37 @@ TEST(RouteMap, AnHourOfFixesGoesInOneCall)
     m.sync.lastShownSecond = -1;
     m.sync.UpdatePositionDisplay(10'000'000, m.telemetry, true);
     EXPECT_EQ(m.map.pageCallCount(), still);
+}
+
+TEST(RouteMap, TheRouteReachesThePageExactlyAndInOrder)
+{
+    MapCorner m;
+    ASSERT_TRUE(m.StartAndWait());
+    // Values whose short forms are easy to get wrong: a last-bit difference, tiny and
+    // denormal numbers, the edges of the globe, sums that do not round nicely.
+    const std::vector<MapPoint> points = {{37.479690000000005, 126.88412},
+                                          {1e-7, -0.000001},
+                                          {-90, 180},
+                                          {90, -180},
+                                          {0.1 + 0.2, 5e-324},
+                                          {89.99999999999999, 179.99999999999997},
+                                          {0, 0},
+                                          {-33.868820000000001, 151.20929}};
+    for (const MapPoint &p : points)
+        m.telemetry.fixes.push_back(Fix(p.latitude, p.longitude));
+    m.map.DrawRoute();
+    const QJsonArray page =
+        QJsonDocument::fromJson(m.Eval("JSON.stringify(rovana.route.getLatLngs().map(function(l){"
+                                       "return [l.lat,l.lng];}))")
+                                    .toString()
+                                    .toUtf8())
+            .array();
+    ASSERT_EQ(page.size(), static_cast<qsizetype>(points.size()));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const QJsonArray p = page[static_cast<qsizetype>(i)].toArray();
+        EXPECT_EQ(p[0].toDouble(), points[i].latitude) << i;
+        EXPECT_EQ(p[1].toDouble(), points[i].longitude) << i;
+    }
 }
 
 namespace {

@@ -2,6 +2,9 @@
 #include "display/SensorGraphDrawing.h"
 
 #include <QDir>
+#include <QPainter>
+#include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 using namespace rovana;
@@ -88,6 +91,90 @@ TEST(SensorGraph, TracesInTheirColoursAndCarriedToTheRightEdge)
     const QImage before = img;
     DrawSensorTraces(img, {});
     EXPECT_EQ(img, before);
+}
+
+namespace {
+
+// The traces as the plain polyline through every sample, each at its own column and row.
+QImage EverySampleDrawn(const std::vector<GSensorSample> &samples)
+{
+    QImage img(798, 137, QImage::Format_RGB32);
+    DrawSensorBackground(img);
+    const std::size_t n = samples.size();
+    auto trace = [&](int GSensorSample::*axis, const QColor &colour) {
+        QPolygon line;
+        for (std::size_t i = 0; i < n; ++i)
+            line << QPoint(SensorTraceX(i, n, 798), SensorTraceY(samples[i].*axis, 137));
+        if (line.last().x() < 798)
+            line << QPoint(798, line.last().y());
+        QPainter p(&img);
+        p.setPen(QPen(colour, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p.drawPolyline(line);
+    };
+    trace(&GSensorSample::x, kSensorTraceX);
+    trace(&GSensorSample::y, kSensorTraceY);
+    DrawSensorFrame(img);
+    trace(&GSensorSample::z, kSensorTraceZ);
+    DrawSensorFrame(img);
+    return img;
+}
+
+} // namespace
+
+TEST(SensorGraph, ManySamplesDrawTheSamePixelsAsEverySampleWould)
+{
+    // Counts below, at and far above the 798 columns, some that do not divide evenly; for
+    // each, gentle and wild noise over slow swings, flat stretches and full-scale jumps.
+    std::uint32_t seed = 12345;
+    auto noise = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>(seed >> 16) % range;
+    };
+    for (std::size_t n : {7u, 798u, 1000u, 1597u, 2000u, 36000u, 100003u}) {
+        for (int wild : {3, 9, 61}) {
+            SCOPED_TRACE(testing::Message() << n << " samples, noise " << wild);
+            std::vector<GSensorSample> samples;
+            for (std::size_t i = 0; i < n; ++i) {
+                const int slow = static_cast<int>(60 * std::sin(double(i) / 500));
+                const bool flat = (i / 3000) % 3 == 2;
+                samples.push_back({flat ? 5 : slow + noise(wild) - wild / 2,
+                                   (i % 997 == 0) ? 128 : noise(wild) - 60,
+                                   (i % 1499 == 0) ? -127 : slow / 2 + noise(2 * wild) - wild});
+            }
+            QImage img(798, 137, QImage::Format_RGB32);
+            DrawSensorBackground(img);
+            DrawSensorTraces(img, samples);
+            EXPECT_EQ(img, EverySampleDrawn(samples));
+            // A handful of points per column, however many samples.
+            EXPECT_LE(SensorTracePolyline(samples, &GSensorSample::z, 798, 137).size(),
+                      6 * 798 + 1);
+        }
+    }
+}
+
+TEST(SensorGraph, ASingleSampleSpikeAmongAnHourOfSamplesStaysVisible)
+{
+    // 36,000 samples share 798 columns, about 45 to a column; a one-sample jolt in the middle
+    // of a column, up on one trace and down on another, still reaches its row.
+    std::vector<GSensorSample> samples = Samples(36000, 0, 0, 0);
+    const std::size_t up = 18'020, down = 27'030;
+    samples[up].x = 128;
+    samples[down].z = -127;
+    ASSERT_EQ(SensorTraceX(up - 1, 36000, 798), SensorTraceX(up, 36000, 798));
+    ASSERT_EQ(SensorTraceX(up + 1, 36000, 798), SensorTraceX(up, 36000, 798));
+    ASSERT_EQ(SensorTraceX(down - 1, 36000, 798), SensorTraceX(down, 36000, 798));
+    ASSERT_EQ(SensorTraceX(down + 1, 36000, 798), SensorTraceX(down, 36000, 798));
+    QImage img(798, 137, QImage::Format_RGB32);
+    DrawSensorBackground(img);
+    DrawSensorTraces(img, samples);
+    const int upColumn = SensorTraceX(up, 36000, 798);
+    const int downColumn = SensorTraceX(down, 36000, 798);
+    for (int row = 2; row < SensorTraceY(0, 137); ++row) // below the frame
+        EXPECT_EQ(At(img, upColumn, row), kSensorTraceX) << row;
+    EXPECT_EQ(At(img, upColumn + 1, 20), kSensorBackground);
+    for (int row = SensorTraceY(0, 137) + 1; row < 135; ++row)
+        EXPECT_EQ(At(img, downColumn, row), kSensorTraceZ) << row;
+    EXPECT_EQ(At(img, downColumn + 1, 120), kSensorBackground);
 }
 
 TEST(SensorGraph, CursorStandsOverTheSamplesOfItsMoment)
