@@ -451,7 +451,7 @@ bool PlaybackSession::presentFrame(const AVFrame *frame, PlayerTime pts, int dec
                 if (wantsRefresh()) {
                     refresh_ = false;
                     lock.unlock();
-                    showPicture(lastPresented_.get(), shown_.load());
+                    showPicture(lastPresented_.get(), shown_.load(), decSerial, true);
                     lock.lock();
                     continue;
                 }
@@ -477,7 +477,8 @@ bool PlaybackSession::presentFrame(const AVFrame *frame, PlayerTime pts, int dec
         filePos_ = frame->pkt_pos;
     // A late picture is skipped (decoded, not converted) so playback catches up.
     if (!late) {
-        showPicture(frame, pts);
+        // The first picture and a step are awaited: their events tell the picture is shown.
+        showPicture(frame, pts, decSerial, first || step);
         lastPresented_.reset(av_frame_clone(frame));
     }
     shown_ = pts;
@@ -494,23 +495,41 @@ bool PlaybackSession::wantsRefresh() const
     return paused_ && (refresh_ || resized) && lastPresented_;
 }
 
-void PlaybackSession::showPicture(const AVFrame *frame, PlayerTime pts)
+void PlaybackSession::showPicture(const AVFrame *frame, PlayerTime pts, int serial, bool wait)
 {
-    const auto pic = settings_->picture();
-    std::vector<ff::FramePtr> outs;
-    {
-        std::lock_guard lock(filterMutex_);
-        chain_.Filter(frame, videoTimeBase_, pic.text, pic.flip, outs);
-    }
-    for (const auto &out : outs) {
-        QImage image = chain_.Convert(out.get(), slot_ ? slot_->TargetSize() : QSize());
-        if (slot_ && !image.isNull()) {
-            slot_->SetSourceSize(QSize(out->width, out->height));
-            slot_->Present(std::move(image), pts);
-        }
-        picturesShown_.fetch_add(1);
-    }
     sizeSerialShown_ = slot_ ? slot_->SizeSerial() : 0;
+    std::shared_ptr<AVFrame> ref(av_frame_clone(frame), [](AVFrame *f) { av_frame_free(&f); });
+    if (!ref)
+        return;
+    auto job = [this, ref, pts, serial] {
+        {
+            // A seek since the picture was decoded makes it stale.
+            std::lock_guard lock(m_);
+            if (serial != serial_)
+                return;
+        }
+        const auto pic = settings_->picture();
+        std::vector<ff::FramePtr> outs;
+        {
+            std::lock_guard lock(filterMutex_);
+            chain_.Filter(ref.get(), videoTimeBase_, pic.text, pic.flip, outs);
+        }
+        for (const auto &out : outs) {
+            QImage image = chain_.Convert(out.get(), slot_ ? slot_->TargetSize() : QSize());
+            if (slot_ && !image.isNull()) {
+                slot_->SetSourceSize(QSize(out->width, out->height));
+                slot_->Present(std::move(image), pts);
+            }
+            picturesShown_.fetch_add(1);
+        }
+    };
+    if (!pictures_) {
+        job();
+        return;
+    }
+    pictures_->Submit(std::move(job));
+    if (wait)
+        pictures_->Drain();
 }
 
 void PlaybackSession::videoMain()
@@ -520,6 +539,13 @@ void PlaybackSession::videoMain()
     int decSerial = -1;
     PlayerTime lastPts = kNoTime;
     ff::FramePtr frame(av_frame_alloc());
+    PictureWorker pictures;
+    pictures_ = &pictures;
+    struct Detach
+    {
+        PictureWorker *&worker;
+        ~Detach() { worker = nullptr; }
+    } detach{pictures_};
     while (!abort_) {
         int ret = dec ? avcodec_receive_frame(dec.get(), frame.get()) : AVERROR(EAGAIN);
         if (ret == 0) {
@@ -534,6 +560,7 @@ void PlaybackSession::videoMain()
         }
         if (ret == AVERROR_EOF) {
             avcodec_flush_buffers(dec.get());
+            pictures.Drain(); // the end is reported after the last picture is shown
             std::lock_guard lock(m_);
             if (decSerial == serial_) {
                 videoDone_ = true;
@@ -546,8 +573,9 @@ void PlaybackSession::videoMain()
             while (!abort_ && videoQ_.empty()) {
                 if (wantsRefresh()) {
                     refresh_ = false;
+                    const int serial = serial_;
                     lock.unlock();
-                    showPicture(lastPresented_.get(), shown_.load());
+                    showPicture(lastPresented_.get(), shown_.load(), serial, true);
                     lock.lock();
                     continue;
                 }
@@ -706,8 +734,8 @@ bool PlaybackSession::produceAudio()
                 hook = settings_->hook;
         }
         if (hook)
-            hook(pts, pcm_.data() + before, static_cast<int>((pcm_.size() - before) / audio_.Channels()),
-                 audio_.Channels());
+            hook(pts, pcm_.data() + before,
+                 static_cast<int>((pcm_.size() - before) / audio_.Channels()), audio_.Channels());
         return true;
     }
 }

@@ -2,6 +2,7 @@
 #include "playback/AudioRenderer.h"
 #include "playback/FfmpegApi.h"
 #include "playback/MediaPlayer.h"
+#include "playback/PictureWorker.h"
 #include "playback/PlayerClock.h"
 #include "playback/PlayerSettings.h"
 #include "playback/VideoFilterChain.h"
@@ -89,7 +90,9 @@ private:
     void report(PlayerTime position, bool force);
     PlayerTime toPlayer(int64_t pts, AVRational tb) const;
     bool presentFrame(const AVFrame *frame, PlayerTime pts, int decSerial);
-    void showPicture(const AVFrame *frame, PlayerTime pts);
+    // Filters, converts and presents the picture on the picture worker; `wait` returns only
+    // once it is in the panel. Pictures of an older serial than the current one are dropped.
+    void showPicture(const AVFrame *frame, PlayerTime pts, int serial, bool wait);
     bool wantsRefresh() const; // m_ held
 
     // Fixed at construction.
@@ -139,6 +142,7 @@ private:
     AVRational videoTimeBase_{1, AV_TIME_BASE};
     ff::FramePtr lastPresented_;
     uint64_t sizeSerialShown_ = 0;
+    PictureWorker *pictures_ = nullptr; // lives as long as the video thread
 
     // Audio callback.
     SDL_AudioDeviceID audioDev_ = 0;

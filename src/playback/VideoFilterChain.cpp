@@ -1,6 +1,7 @@
 #include "playback/VideoFilterChain.h"
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace rovana {
 
@@ -159,6 +160,20 @@ QSize VideoFilterChain::FitSize(int width, int height, AVRational sar, QSize tar
     return QSize(std::max(w, 1), std::max(h, 1));
 }
 
+QImage *VideoFilterChain::takeImage(QSize size)
+{
+    // A picture the panel has let go of (only this pool holds it) is written again: a fresh
+    // image of panel size costs its page faults on every picture.
+    for (QImage &pooled : pool_) {
+        if (pooled.size() == size && pooled.isDetached())
+            return &pooled;
+    }
+    QImage &entry = pool_[nextPooled_];
+    nextPooled_ = (nextPooled_ + 1) % pool_.size();
+    entry = QImage(size, QImage::Format_RGB32);
+    return entry.isNull() ? nullptr : &entry;
+}
+
 QImage VideoFilterChain::Convert(const AVFrame *frame, QSize target)
 {
     const QSize size = FitSize(frame->width, frame->height, frame->sample_aspect_ratio, target);
@@ -166,23 +181,30 @@ QImage VideoFilterChain::Convert(const AVFrame *frame, QSize target)
         return {};
     bool fullRange = frame->color_range == AVCOL_RANGE_JPEG;
     const AVPixelFormat srcFmt = PlainFormat(static_cast<AVPixelFormat>(frame->format), fullRange);
+    // Written through the pool's own reference, so bits() does not detach a copy.
+    QImage *pooled = takeImage(size);
+    if (!pooled)
+        return {};
+    QImage &image = *pooled;
+    if (YuvPictureConverter::Handles(srcFmt, frame->colorspace, fullRange))
+        return yuv_.Convert(frame, srcFmt, fullRange, image) ? image : QImage();
     sws_ =
         sws_getCachedContext(sws_, frame->width, frame->height, srcFmt, size.width(), size.height(),
                              AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     if (!sws_)
         return {};
     {
+        // The picture's matrix (BT.709 when it says so, else BT.601) and range.
+        const int *matrix = sws_getCoefficients(
+            frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
         int *invTable, *table, srcRange, dstRange, brightness, contrast, saturation;
         if (sws_getColorspaceDetails(sws_, &invTable, &srcRange, &table, &dstRange, &brightness,
                                      &contrast, &saturation) >= 0 &&
-            srcRange != (fullRange ? 1 : 0)) {
-            sws_setColorspaceDetails(sws_, invTable, fullRange ? 1 : 0, table, 1, brightness,
+            (srcRange != (fullRange ? 1 : 0) || std::memcmp(invTable, matrix, 4 * sizeof(int)))) {
+            sws_setColorspaceDetails(sws_, matrix, fullRange ? 1 : 0, table, 1, brightness,
                                      contrast, saturation);
         }
     }
-    QImage image(size, QImage::Format_RGB32);
-    if (image.isNull())
-        return {};
     uint8_t *dst[4] = {image.bits(), nullptr, nullptr, nullptr};
     int dstStride[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
     if (sws_scale(sws_, frame->data, frame->linesize, 0, frame->height, dst, dstStride) <= 0)

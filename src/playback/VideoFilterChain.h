@@ -1,7 +1,9 @@
 #pragma once
 #include "playback/FfmpegApi.h"
+#include "playback/YuvPictureConverter.h"
 #include <QImage>
 #include <QSize>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,8 @@ public:
     void Reset();
 
     // Converts to Format_RGB32 fitting `target` keeping the display aspect (sample aspect of
-    // the picture included); an empty target converts at the picture's own size.
+    // the picture included); an empty target converts at the picture's own size. Planar YUV
+    // goes through libyuv, everything else through swscale.
     QImage Convert(const AVFrame *frame, QSize target);
 
     // The size a picture is shown at inside `target` keeping its display aspect.
@@ -35,6 +38,7 @@ public:
 
 private:
     bool build(const AVFrame *in, AVRational timeBase, const std::string &chain);
+    QImage *takeImage(QSize size);
 
     ff::GraphPtr graph_;
     AVFilterContext *src_ = nullptr;
@@ -46,6 +50,10 @@ private:
     int inW_ = 0, inH_ = 0, inFmt_ = -1;
     std::string refusedText_;
     SwsContext *sws_ = nullptr;
+    YuvPictureConverter yuv_;
+    // Output images, reused once nobody else holds them.
+    std::array<QImage, 3> pool_;
+    size_t nextPooled_ = 0;
 };
 
 } // namespace rovana

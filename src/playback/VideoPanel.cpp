@@ -2,6 +2,10 @@
 #include "playback/FrameSlot.h"
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
+#include <QScreen>
+#include <algorithm>
+#include <climits>
 
 namespace rovana {
 
@@ -14,6 +18,8 @@ VideoPanel::VideoPanel(QWidget *parent) : QWidget(parent), slot_(std::make_share
     setPalette(pal);
     slot_->Attach(this);
     publishSize();
+    paintLater_.setSingleShot(true);
+    connect(&paintLater_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 VideoPanel::~VideoPanel()
@@ -55,15 +61,34 @@ void VideoPanel::framePresented()
         std::lock_guard lock(slot_->m_);
         slot_->repaintPending_ = false;
     }
-    update();
+    if (paintLater_.isActive())
+        return;
+    const qint64 since = sincePaint_.isValid() ? sincePaint_.elapsed() : INT_MAX;
+    const int interval = refreshIntervalMs();
+    if (since >= interval)
+        update();
+    else
+        paintLater_.start(static_cast<int>(interval - since));
+}
+
+int VideoPanel::refreshIntervalMs() const
+{
+    const QScreen *s = screen();
+    const qreal hz = s && s->refreshRate() > 1 ? s->refreshRate() : 60;
+    return std::max(1, static_cast<int>(1000 / hz));
 }
 
 void VideoPanel::paintEvent(QPaintEvent *)
 {
+    sincePaint_.start();
     QPainter p(this);
     const QImage img = slot_->Latest();
     const QRect r = PictureRect();
-    p.fillRect(rect(), Qt::black);
+    // Only the bars around the picture are filled: a full-panel fill under it would double
+    // the pixels written on every picture.
+    const QRegion bars = QRegion(rect()).subtracted(img.isNull() ? QRegion() : QRegion(r));
+    for (const QRect &bar : bars)
+        p.fillRect(bar, Qt::black);
     if (!img.isNull())
         p.drawImage(r, img);
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -45,8 +47,13 @@ private slots:
 
 private:
     void publishSize();
+    int refreshIntervalMs() const;
 
     std::shared_ptr<FrameSlot> slot_;
+    // Pictures arriving faster than the screen refreshes (fast speeds) are painted once per
+    // refresh: the latest one, when the interval is up.
+    QElapsedTimer sincePaint_;
+    QTimer paintLater_;
 };
 
 } // namespace rovana

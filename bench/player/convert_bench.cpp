@@ -1,0 +1,66 @@
+// CPU cost of turning one decoded 1080p picture into the panel's 1280x720 RGB image: the
+// viewer's conversion against plain swscale with the fast bilinear scaler, side by side.
+// Usage: build/bin/bench_picture_convert
+#include "playback/VideoFilterChain.h"
+#include <benchmark/benchmark.h>
+
+using namespace rovana;
+
+namespace {
+
+ff::FramePtr MakePicture(AVPixelFormat format, int width, int height)
+{
+    ff::FramePtr f(av_frame_alloc());
+    f->format = format;
+    f->width = width;
+    f->height = height;
+    f->sample_aspect_ratio = {1, 1};
+    av_frame_get_buffer(f.get(), 0);
+    const AVPixFmtDescriptor *d = av_pix_fmt_desc_get(format);
+    for (int plane = 0; plane < 3; ++plane) {
+        const int h = plane ? AV_CEIL_RSHIFT(height, d->log2_chroma_h) : height;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < f->linesize[plane]; ++x)
+                f->data[plane][y * f->linesize[plane] + x] =
+                    static_cast<uint8_t>((x * (plane + 1) + y * 3) & 0xff);
+    }
+    return f;
+}
+
+const QSize kPanel(1280, 720);
+
+void BM_PanelConversion(benchmark::State &state, AVPixelFormat format)
+{
+    auto pic = MakePicture(format, 1920, 1080);
+    VideoFilterChain chain;
+    for (auto _ : state) {
+        QImage image = chain.Convert(pic.get(), kPanel);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void BM_Swscale(benchmark::State &state, AVPixelFormat format)
+{
+    auto pic = MakePicture(format, 1920, 1080);
+    SwsContext *sws = sws_getContext(1920, 1080, format, kPanel.width(), kPanel.height(),
+                                     AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    for (auto _ : state) {
+        QImage image(kPanel, QImage::Format_RGB32);
+        uint8_t *dst[4] = {image.bits(), nullptr, nullptr, nullptr};
+        int stride[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+        sws_scale(sws, pic->data, pic->linesize, 0, 1080, dst, stride);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    sws_freeContext(sws);
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_Swscale, yuv420p, AV_PIX_FMT_YUV420P)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelConversion, yuv420p, AV_PIX_FMT_YUV420P)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Swscale, yuv422p, AV_PIX_FMT_YUV422P)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelConversion, yuv422p, AV_PIX_FMT_YUV422P)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PanelConversion, nv12_through_swscale, AV_PIX_FMT_NV12)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
