@@ -1,9 +1,13 @@
 // bench_library_scan [CARD_ROOT]: lists a card of 500 clips (built with make-sample-card
 // when no root is given) through the library controller and prints
-//   - the cold scan (empty probe cache) until every "Info." cell is filled,
+//   - the cold scan (a new library, so no remembered rows, and an empty probe cache) until
+//     every "Info." cell is filled,
 //   - ffprobe run once per file over the same clips,
-//   - the warm rescan of the unchanged card,
-//   - the longest gap of a 1 ms user-interface heartbeat during each scan.
+//   - the warm rescan of the unchanged card by the same library: the median of
+//     BENCH_WARM_RUNS (21) rescans, each until its rows are in the table and every cell is
+//     filled, checked to give the cold scan's rows,
+//   - the longest gap of a 1 ms user-interface heartbeat during the cold scan and during
+//     all the warm ones.
 #include "library/ClipLibrary.h"
 #include "library/ProbeCache.h"
 
@@ -18,7 +22,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 using namespace rovana;
 
@@ -68,19 +75,40 @@ ScanResult timedScan(ClipLibrary &library)
 {
     Heartbeat heartbeat;
     QEventLoop loop;
-    QObject::connect(&library, &ClipLibrary::ProbesFinished, &loop, &QEventLoop::quit);
     QElapsedTimer clock;
+    qint64 done = 0;
+    // The time is taken when the last cell is filled; painting the rows shown comes after
+    // and counts in the longest block only.
+    QObject::connect(&library, &ClipLibrary::ProbesFinished, &loop, [&] {
+        done = clock.nsecsElapsed();
+        loop.quit();
+    });
     heartbeat.Start();
     // The scan runs from the event loop, as a click would, so the heartbeat sees its block.
     QTimer::singleShot(0, [&] {
         clock.start();
         library.chkAllClick();
-        if (!library.ProbesPending())
+        if (!library.ProbesPending()) {
+            done = clock.nsecsElapsed();
             loop.quit();
+        }
     });
     loop.exec();
-    const double total = clock.nsecsElapsed() / 1e6;
-    return {total, heartbeat.Stop()};
+    return {done / 1e6, heartbeat.Stop()};
+}
+
+bool sameRows(const QVector<ClipRecord> &a, const QVector<ClipRecord> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const ClipRecord &x = a[i], &y = b[i];
+        if (x.fileName != y.fileName || x.dateText != y.dateText || x.info != y.info ||
+            x.sizeText != y.sizeText || x.path != y.path || x.modified != y.modified ||
+            x.infoKnown != y.infoKnown)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -119,16 +147,17 @@ int main(int argc, char **argv)
     QTableView grdFilesTV;
     grdFilesTV.resize(600, 400);
     grdFilesTV.show();
+    // Cold: a library that has listed nothing yet and a probe cache with nothing in it.
+    ProbeCache::Shared().Clear();
     ClipLibrary library(&cboDrive, &chkAll, &chkNormal, &chkEvent, &chkEmergency, &grdFilesTV);
     library.FillDriveList();
     library.ReadCardSettings();
-
-    ProbeCache::Shared().Clear();
     const ScanResult cold = timedScan(library);
     const int clips = library.RecordCount();
     int filled = 0;
     for (int i = 0; i < clips; ++i)
         filled += library.Model()->Record(i).infoKnown ? 1 : 0;
+    const QVector<ClipRecord> coldRows = library.Model()->Records();
 
     QElapsedTimer clock;
     clock.start();
@@ -140,21 +169,33 @@ int main(int argc, char **argv)
     }
     const double ffprobeMs = clock.nsecsElapsed() / 1e6;
 
-    ScanResult warm{1e9, 0};
-    for (int run = 0; run < qEnvironmentVariableIntValue("BENCH_WARM_RUNS") + 5;
-         ++run) { // best of five: the figure is a few milliseconds
+    // Warm: the same library rescans the unchanged card.
+    const int runs = qEnvironmentVariableIsSet("BENCH_WARM_RUNS")
+                         ? std::max(1, qEnvironmentVariableIntValue("BENCH_WARM_RUNS"))
+                         : 21;
+    std::vector<double> warmMs;
+    double warmBlockMs = 0;
+    bool warmRowsSame = true;
+    const int probesBefore = ProbeCache::Shared().Size();
+    for (int run = 0; run < runs; ++run) {
         const ScanResult r = timedScan(library);
-        warm.totalMs = std::min(warm.totalMs, r.totalMs);
-        warm.longestBlockMs = std::max(warm.longestBlockMs, r.longestBlockMs);
+        warmMs.push_back(r.totalMs);
+        warmBlockMs = std::max(warmBlockMs, r.longestBlockMs);
+        warmRowsSame = warmRowsSame && sameRows(library.Model()->Records(), coldRows);
     }
+    std::sort(warmMs.begin(), warmMs.end());
+    const double warmMedian = warmMs[warmMs.size() / 2];
 
     std::printf("clips listed:                %d (info filled: %d)\n", clips, filled);
     std::printf("cold scan:                   %9.1f ms\n", cold.totalMs);
     std::printf("ffprobe once per file:       %9.1f ms  (cold scan %.1fx faster; target 10x)\n",
                 ffprobeMs, ffprobeMs / cold.totalMs);
-    std::printf("warm rescan:                 %9.2f ms  (%.0fx faster than cold; target 100x)\n",
-                warm.totalMs, cold.totalMs / warm.totalMs);
+    std::printf("warm rescan, median of %2d:   %9.2f ms  (%.0fx faster than cold; target 100x;"
+                " fastest %.2f, slowest %.2f)\n",
+                runs, warmMedian, cold.totalMs / warmMedian, warmMs.front(), warmMs.back());
+    std::printf("warm rows same as cold:      %s; files probed again: %d\n",
+                warmRowsSame ? "yes" : "NO", ProbeCache::Shared().Size() - probesBefore);
     std::printf("longest UI block, cold scan: %9.2f ms  (target < 50 ms)\n", cold.longestBlockMs);
-    std::printf("longest UI block, warm scan: %9.2f ms\n", warm.longestBlockMs);
-    return 0;
+    std::printf("longest UI block, warm scans:%9.2f ms\n", warmBlockMs);
+    return warmRowsSame ? 0 : 2;
 }

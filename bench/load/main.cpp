@@ -5,8 +5,10 @@
 //                            the longest stall of a 1 ms heartbeat, the time until every
 //                            "Info." cell is filled, and the peak resident memory (maxrss)
 //   bench_load draw          an hour of telemetry (3,600 fixes, 36,000 samples) read from a
-//                            clip file, then drawn: SensorGraph::DrawSensorTraces and
-//                            RouteMap::DrawRoute until the page holds the route
+//                            clip file, then drawn as a clip open does (RouteMap::ClearRoute
+//                            and DrawRoute, SensorGraph::DrawSensorBackground and
+//                            DrawSensorTraces): the time until the graph is painted on the
+//                            screen and the page has drawn a frame with the whole route
 //   bench_load export [N]    N (10) still-picture exports of one clip started at once through
 //                            ExportSession; all must finish and succeed
 //
@@ -36,6 +38,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <chrono>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -119,6 +122,9 @@ int ListCard(QString root)
     QObject::connect(&library, &ClipLibrary::ProbesFinished, &loop, &QEventLoop::quit);
     QElapsedTimer clock;
     double listedMs = 0;
+    // The scan lists the card on a worker thread: the rows are shown when it hands them over.
+    QObject::connect(&library, &ClipLibrary::ScanFinished,
+                     [&] { listedMs = clock.nsecsElapsed() / 1e6; });
     Heartbeat heartbeat;
     // The window's start-up steps, from the event loop as at show, so the heartbeat sees them.
     // Each step is its own event, so the stall names the slowest one.
@@ -135,7 +141,6 @@ int ListCard(QString root)
                 const qint64 t = clock.nsecsElapsed();
                 library.ScanAtStartup();
                 stepMs[2] = (clock.nsecsElapsed() - t) / 1e6;
-                listedMs = clock.nsecsElapsed() / 1e6;
                 if (!library.ProbesPending())
                     loop.quit();
             });
@@ -166,6 +171,46 @@ QVariant Eval(QWebEngineView &view, const QString &script)
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     loop.exec();
     return result;
+}
+
+// Queues a script after those already sent that, once the page has rendered a frame, puts
+// `token` in the page title; Wait() returns when the title has come (or at once if it has).
+// Scripts run in the order sent, so the answer comes after everything queued before it is
+// in the page and drawn.
+class FrameWatch
+{
+public:
+    FrameWatch(QWebEngineView &view, const QString &token)
+    {
+        QObject::connect(&view, &QWebEngineView::titleChanged, &loop_, [this, token](auto &t) {
+            if (t == token) {
+                seen_ = true;
+                loop_.quit();
+            }
+        });
+        view.page()->runJavaScript(
+            QStringLiteral("requestAnimationFrame(function(){setTimeout(function(){"
+                           "document.title='%1';},0);});")
+                .arg(token));
+    }
+    bool Wait()
+    {
+        QTimer::singleShot(60000, &loop_, &QEventLoop::quit);
+        if (!seen_)
+            loop_.exec();
+        return seen_;
+    }
+
+private:
+    QEventLoop loop_;
+    bool seen_ = false;
+};
+
+double EpochMs()
+{
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 int DrawHour()
@@ -210,25 +255,48 @@ int DrawHour()
     ready.exec();
     if (!map.mapReady)
         return 1;
+    // The map exists long before a clip is opened: let the page create and show it before
+    // the clock starts.
+    if (!FrameWatch(*view, "settled 1").Wait() || !FrameWatch(*view, "settled 2").Wait())
+        return 1;
+    // Times inside the page: when the route call starts and ends running there.
+    Eval(*view, "(function(){var add=AddRoutePoints;AddRoutePoints=function(){"
+                "var t=performance.timeOrigin+performance.now();add.apply(null,arguments);"
+                "rovana.benchIn=t;rovana.benchOut=performance.timeOrigin+performance.now();};})()");
 
+    // As a clip open does: the route is replaced, then the graph redrawn; the clock stops
+    // when the graph is on the screen and the page has drawn a frame with the route. The page
+    // works while the graph is drawn, as in the viewer.
     clock.restart();
+    const double sentAt = EpochMs();
+    map.ClearRoute();
+    map.DrawRoute();
+    FrameWatch routeFrame(*view, "route drawn");
+    const double callMs = clock.nsecsElapsed() / 1e6;
+    const qint64 graphStart = clock.nsecsElapsed();
     graph.DrawSensorBackground();
     graph.DrawSensorTraces(telemetry.samples);
+    const double tracesMs = (clock.nsecsElapsed() - graphStart) / 1e6;
     graph.imgSensor->repaint();
-    const double graphMs = clock.nsecsElapsed() / 1e6;
-    clock.restart();
-    map.DrawRoute();
-    const double callMs = clock.nsecsElapsed() / 1e6;
-    const int points = Eval(*view, "rovana.route.getLatLngs().length").toInt();
-    const double routeMs = clock.nsecsElapsed() / 1e6;
+    const double graphMs = (clock.nsecsElapsed() - graphStart) / 1e6;
+    const bool drawn = routeFrame.Wait();
+    const double totalMs = clock.nsecsElapsed() / 1e6;
+
+    const QVariantList page =
+        Eval(*view, "[rovana.route.getLatLngs().length,rovana.benchIn,rovana.benchOut]").toList();
+    const int points = page.value(0).toInt();
+    const double inMs = page.value(1).toDouble() - sentAt;
+    const double outMs = page.value(2).toDouble() - sentAt;
     std::printf("telemetry read          %.1f ms (%zu fixes, %zu samples)\n", readMs,
                 telemetry.fixes.size(), telemetry.samples.size());
-    std::printf("sensor graph drawn      %.1f ms\n", graphMs);
-    std::printf("DrawRoute call          %.1f ms (the user-interface thread's part)\n", callMs);
-    std::printf("route drawn in the page %.1f ms (%d points)\n", routeMs, points);
-    std::printf("graph + route           %.1f ms (target < 100)\n", graphMs + routeMs);
+    std::printf("ClearRoute + DrawRoute  %.1f ms (the user-interface thread's part)\n", callMs);
+    std::printf("sensor graph drawn      %.1f ms (traces %.1f ms, then painted on the screen)\n",
+                graphMs, tracesMs);
+    std::printf("route call in the page  starts %.1f ms, ends %.1f ms after it was sent\n", inMs,
+                outMs);
+    std::printf("graph and route shown   %.1f ms (%d points; target < 100)\n", totalMs, points);
     return telemetry.fixes.size() == 3600 && telemetry.samples.size() == 36000 && points == 3600 &&
-                   graphMs + routeMs < 100
+                   drawn && totalMs < 100
                ? 0
                : 2;
 }

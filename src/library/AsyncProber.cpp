@@ -1,8 +1,7 @@
 #include "library/AsyncProber.h"
 
-#include <QCoreApplication>
+#include <QEventLoop>
 #include <QMetaObject>
-#include <QPointer>
 
 namespace rovana {
 
@@ -15,7 +14,11 @@ AsyncProber::AsyncProber(QObject *parent) : QObject(parent)
 
 AsyncProber::~AsyncProber()
 {
-    pool_.clear();
+    {
+        QMutexLocker lock(&mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
     pool_.waitForDone();
 }
 
@@ -24,34 +27,61 @@ void AsyncProber::Request(const ProbeKey &key)
     if (inFlight_.contains(key))
         return;
     inFlight_.insert(key);
-    QPointer<AsyncProber> self(this);
-    pool_.start([self, key, this] {
-        const QString info = ProbeResolutionCached(key);
-        // Queued to this object's thread; dropped if the object is gone by then.
-        QMetaObject::invokeMethod(
-            this,
-            [self, key, info] {
-                if (self)
-                    self->deliver(key, info);
-            },
-            Qt::QueuedConnection);
-    });
+    QMutexLocker lock(&mutex_);
+    queue_.push_back(key);
+    if (workers_ < pool_.maxThreadCount()) {
+        ++workers_;
+        pool_.start([this] { work(); });
+    }
 }
 
-void AsyncProber::deliver(const ProbeKey &key, const QString &info)
+void AsyncProber::work()
 {
-    if (!inFlight_.remove(key))
-        return;
-    emit Probed(key, info);
-    if (inFlight_.isEmpty())
+    QMutexLocker lock(&mutex_);
+    while (!queue_.empty() && !stopping_) {
+        const ProbeKey key = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        QString info = ProbeResolutionCached(key);
+        lock.relock();
+        answers_.append({key, std::move(info)});
+        if (!deliveryPosted_ && !stopping_) {
+            deliveryPosted_ = true;
+            // The destructor waits for the workers, so `this` outlives the call; an event
+            // still queued when the object goes is dropped with it.
+            QMetaObject::invokeMethod(this, &AsyncProber::deliver, Qt::QueuedConnection);
+        }
+    }
+    --workers_;
+}
+
+void AsyncProber::deliver()
+{
+    QVector<ProbeResult> answers;
+    {
+        QMutexLocker lock(&mutex_);
+        answers.swap(answers_);
+        deliveryPosted_ = false;
+    }
+    QVector<ProbeResult> reported;
+    reported.reserve(answers.size());
+    for (ProbeResult &a : answers) {
+        if (inFlight_.remove(a.key))
+            reported << std::move(a);
+    }
+    if (!reported.isEmpty())
+        emit Probed(reported);
+    if (inFlight_.isEmpty() && !reported.isEmpty())
         emit Idle();
 }
 
 void AsyncProber::WaitForDone()
 {
-    pool_.waitForDone();
-    while (Busy())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!Busy())
+        return;
+    QEventLoop loop;
+    connect(this, &AsyncProber::Idle, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace rovana

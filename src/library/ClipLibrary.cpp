@@ -3,6 +3,7 @@
 #include "library/AsyncProber.h"
 #include "library/CardDrives.h"
 #include "library/ClipFolderScan.h"
+#include "library/ClipScanner.h"
 #include "library/DriveMonitor.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 
@@ -41,7 +43,8 @@ ClipLibrary::ClipLibrary(QComboBox *cboDrive, QRadioButton *chkAll, QRadioButton
     : QObject(parent), cboDrive_(cboDrive), chkAll_(chkAll), chkNormal_(chkNormal),
       chkEvent_(chkEvent), chkEmergency_(chkEmergency), grdFilesTV_(grdFilesTV),
       model_(new ClipTableModel(this)), proxy_(new QSortFilterProxyModel(this)),
-      prober_(new AsyncProber(this)), monitor_(new DriveMonitor(this))
+      prober_(new AsyncProber(this)), scanner_(new ClipScanner(this)),
+      monitor_(new DriveMonitor(this))
 {
     setupTable();
 
@@ -62,8 +65,16 @@ ClipLibrary::ClipLibrary(QComboBox *cboDrive, QRadioButton *chkAll, QRadioButton
     onChecked(chkEvent_, &ClipLibrary::chkEventClick);
     onChecked(chkEmergency_, &ClipLibrary::chkEmergencyClick);
 
-    connect(prober_, &AsyncProber::Probed, model_, &ClipTableModel::SetInfo);
-    connect(prober_, &AsyncProber::Idle, this, &ClipLibrary::ProbesFinished);
+    connect(prober_, &AsyncProber::Probed, model_, &ClipTableModel::SetInfos);
+    connect(prober_, &AsyncProber::Idle, this, [this] {
+        if (!scanner_->Busy())
+            emit ProbesFinished();
+    });
+    connect(scanner_, &ClipScanner::Idle, this, [this] {
+        emit ScanFinished();
+        if (!prober_->Busy())
+            emit ProbesFinished();
+    });
 
     connect(monitor_, &DriveMonitor::DriveAdded, this, [this](const QString &path) {
         GuardHandler([this, path] { LMDShellNotifyDriveAdd(path); });
@@ -150,21 +161,18 @@ void ClipLibrary::StartDriveMonitor()
 void ClipLibrary::cboDriveChange()
 {
     cardRoot_ = cboDrive_->currentText();
-    try {
-        if (!chkAll_->isChecked()) {
-            // Checking "All" here must not run its guarded click handler: a scan error
-            // has to reach this handler, which then keeps the settings as they were.
-            selectingAll_ = true;
-            chkAll_->setChecked(true);
-            selectingAll_ = false;
-        }
-        runAllScan();
-    } catch (const std::exception &) {
-        selectingAll_ = false;
-        return; // the drive is not remembered
+    if (!chkAll_->isChecked()) {
+        // Checking "All" here must not start a scan of its own: this handler's scan is the
+        // one that decides whether the drive is remembered.
+        QScopedValueRollback<bool> quiet(selectingAll_, true);
+        chkAll_->setChecked(true);
     }
-    WriteString(ConfIniPath(), kSection, kDefaultKey, cardRoot_);
-    WriteString(ConfIniPath(), kSection, kDriveTextKey, cboDrive_->currentText());
+    // The drive is remembered once its scan is in the table; a scan that fails or is
+    // overtaken by another leaves the settings as they were.
+    runAllScan([this, root = cardRoot_, text = cboDrive_->currentText()] {
+        WriteString(ConfIniPath(), kSection, kDefaultKey, root);
+        WriteString(ConfIniPath(), kSection, kDriveTextKey, text);
+    });
 }
 
 void ClipLibrary::chkAllClick()
@@ -187,11 +195,23 @@ void ClipLibrary::chkEmergencyClick()
     scanCategory(ClipCategory::Emergency);
 }
 
-void ClipLibrary::runAllScan()
+void ClipLibrary::runAllScan(std::function<void()> afterScan)
 {
-    model_->Clear();
+    // The "All" rows replace whatever the scans still under way would bring.
+    scanner_->Cancel();
+    if (cardRoot_ != scannedRoot_) {
+        // Another card: the rows of the one listed must not stay while the new one is read.
+        model_->Clear();
+        scannedRoot_ = cardRoot_;
+    }
+    QStringList folders;
     for (const QString &folder : CategoryFolders(ClipCategory::All))
-        ScanClipFolder(cardRoot_ + folder, true);
+        folders << cardRoot_ + folder;
+    scanner_->Start(folders, [this, afterScan = std::move(afterScan)](ClipScan &scan) {
+        showRows(scan, true); // after an error, the rows listed until then
+        if (!scan.failed && afterScan)
+            GuardHandler(afterScan);
+    });
 }
 
 void ClipLibrary::scanCategory(ClipCategory category)
@@ -201,22 +221,23 @@ void ClipLibrary::scanCategory(ClipCategory category)
 
 void ClipLibrary::ScanClipFolder(const QString &folder, bool append)
 {
-    bool found = false;
-    QVector<ClipRecord> rows = ListClipFolder(folder, &found);
-    if (!found)
-        return; // a missing folder leaves the table as it was
-    if (!append)
-        model_->Clear();
+    scanner_->Start({folder}, [this, append](ClipScan &scan) {
+        if (scan.found) // a missing folder leaves the table as it was
+            showRows(scan, !append);
+    });
+}
+
+void ClipLibrary::showRows(ClipScan &scan, bool replace)
+{
     QVector<ProbeKey> toProbe;
-    for (ClipRecord &row : rows) {
-        if (auto known = ProbeCache::Shared().Find(ProbeKeyOf(row))) {
-            row.info = *known;
-            row.infoKnown = true;
-        } else {
+    for (const ClipRecord &row : scan.rows) {
+        if (!row.infoKnown)
             toProbe << ProbeKeyOf(row);
-        }
     }
-    model_->Append(rows);
+    if (replace)
+        model_->Reset(std::move(scan.rows));
+    else
+        model_->Append(scan.rows);
     for (const ProbeKey &key : toProbe)
         prober_->Request(key);
     focusFirstRecord();
@@ -247,6 +268,8 @@ void ClipLibrary::LMDShellNotifyDriveRemove(const QString &path)
         cboDrive_->removeItem(entry);
     if (cboDrive_->count() == 0) {
         cboDrive_->setCurrentIndex(-1);
+        scanner_->Cancel(); // a listing still under way must not bring the rows back
+        scannedRoot_.clear();
         model_->Clear();
         return;
     }
@@ -291,14 +314,28 @@ void ClipLibrary::SetRecordFandR(int record, const QString &text)
     model_->SetFandR(record, text);
 }
 
+bool ClipLibrary::ScanPending() const
+{
+    return scanner_->Busy();
+}
+
+void ClipLibrary::WaitForScan()
+{
+    scanner_->WaitForDone();
+}
+
 bool ClipLibrary::ProbesPending() const
 {
-    return prober_->Busy();
+    return scanner_->Busy() || prober_->Busy();
 }
 
 void ClipLibrary::WaitForProbes()
 {
-    prober_->WaitForDone();
+    // A scan coming back may request probes.
+    while (ProbesPending()) {
+        scanner_->WaitForDone();
+        prober_->WaitForDone();
+    }
 }
 
 } // namespace rovana

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QComboBox;
 class QRadioButton;
@@ -13,7 +14,9 @@ class QTableView;
 namespace rovana {
 
 class AsyncProber;
+class ClipScanner;
 class DriveMonitor;
+struct ClipScan;
 
 // The recording library of the main window: the card drive list `cboDrive`, the category
 // buttons and the clip table `grdFilesTV`. The window owns the controls; this object
@@ -21,8 +24,10 @@ class DriveMonitor;
 // guarded: an error raised by a handler is shown and the program goes on) and keeps
 // CardRoot and CardDriveText.
 //
-// Handlers may throw RovanaError (a settings write the system refuses); called directly,
-// the caller guards them.
+// Scans list the folders on a worker thread: a handler returns at once and the rows reach
+// the table in one piece when the listing is done (ScanFinished); a drive change writes the
+// settings only then, and shows a write the system refuses. The "Info." cells follow as the
+// probes answer (ProbesFinished).
 class ClipLibrary : public QObject
 {
     Q_OBJECT
@@ -53,8 +58,8 @@ public:
     void chkEmergencyClick();
     void LMDShellNotifyDriveAdd(const QString &path);
     void LMDShellNotifyDriveRemove(const QString &path);
-    // Lists one category folder (text ending in "/") into the table; rows appear at once,
-    // their "Info." cells as the probes answer.
+    // Lists one category folder (text ending in "/") into the table; the rows appear when
+    // the listing is done, their "Info." cells as the probes answer.
     void ScanClipFolder(const QString &folder, bool append);
 
     QString CardRoot() const { return cardRoot_; }
@@ -69,19 +74,28 @@ public:
 
     ClipTableModel *Model() const { return model_; }
     DriveMonitor *Monitor() const { return monitor_; }
-    // True while "Info." cells still wait for their probe.
+    // True while a scan has not reached the table yet.
+    bool ScanPending() const;
+    // Runs the event loop until the rows of every scan started are in the table.
+    void WaitForScan();
+    // True while a scan is pending or "Info." cells still wait for their probe.
     bool ProbesPending() const;
-    // Blocks until every pending probe has filled its cell (tools, tests, shutdown).
+    // Runs the event loop until every scan is in the table and every pending probe has
+    // filled its cell (tools, tests, shutdown).
     void WaitForProbes();
 
 signals:
-    // The last pending "Info." cell has been filled.
+    // The rows of the last scan started are in the table.
+    void ScanFinished();
+    // No scan is pending and the last pending "Info." cell has been filled.
     void ProbesFinished();
 
 private:
     void setupTable();
     void scanCategory(ClipCategory category);
-    void runAllScan();
+    // The "All" scan of CardRoot; `afterScan` runs (guarded) once its rows are in the table.
+    void runAllScan(std::function<void()> afterScan = {});
+    void showRows(ClipScan &scan, bool replace);
     void focusFirstRecord();
 
     QComboBox *cboDrive_;
@@ -93,7 +107,9 @@ private:
     ClipTableModel *model_;
     QSortFilterProxyModel *proxy_;
     AsyncProber *prober_;
+    ClipScanner *scanner_;
     DriveMonitor *monitor_;
+    QString scannedRoot_; // the card whose "All" scan came last: the card the table lists
     QString cardRoot_;
     QString cardDriveText_;
     bool selectingAll_ = false;

@@ -2,6 +2,8 @@
 
 #include "library/ClipFolderScan.h"
 
+#include <algorithm>
+
 namespace rovana {
 namespace {
 
@@ -81,9 +83,15 @@ void ClipTableModel::Clear()
 {
     if (records_.isEmpty())
         return;
+    Reset({});
+}
+
+void ClipTableModel::Reset(QVector<ClipRecord> records)
+{
     beginResetModel();
-    records_.clear();
+    records_ = std::move(records);
     rowsByPath_.clear();
+    indexedRows_ = 0;
     endResetModel();
 }
 
@@ -93,27 +101,47 @@ void ClipTableModel::Append(const QVector<ClipRecord> &records)
         return;
     const int first = int(records_.size());
     beginInsertRows({}, first, first + int(records.size()) - 1);
-    for (const ClipRecord &r : records) {
-        rowsByPath_[r.path].append(int(records_.size()));
-        records_.append(r);
-    }
+    records_ += records;
     endInsertRows();
+}
+
+void ClipTableModel::indexRows()
+{
+    for (; indexedRows_ < records_.size(); ++indexedRows_)
+        rowsByPath_.insert(records_[indexedRows_].path, indexedRows_);
+}
+
+bool ClipTableModel::setInfo(int row, const ProbeKey &key, const QString &info)
+{
+    ClipRecord &r = records_[row];
+    if (ProbeKeyOf(r) != key || (r.infoKnown && r.info == info))
+        return false;
+    r.info = info;
+    r.infoKnown = true;
+    return true;
 }
 
 void ClipTableModel::SetInfo(const ProbeKey &key, const QString &info)
 {
-    const auto it = rowsByPath_.constFind(key.path);
-    if (it == rowsByPath_.cend())
-        return;
-    for (int row : *it) {
-        ClipRecord &r = records_[row];
-        if (ProbeKeyOf(r) != key || (r.infoKnown && r.info == info))
-            continue;
-        r.info = info;
-        r.infoKnown = true;
-        const QModelIndex cell = index(row, colResol);
-        emit dataChanged(cell, cell);
+    SetInfos({{key, info}});
+}
+
+void ClipTableModel::SetInfos(const QVector<ProbeResult> &results)
+{
+    indexRows();
+    // One change notice for the span of rows touched, not one per cell.
+    int first = int(records_.size()), last = -1;
+    for (const ProbeResult &result : results) {
+        for (auto it = rowsByPath_.constFind(result.key.path);
+             it != rowsByPath_.cend() && it.key() == result.key.path; ++it) {
+            if (setInfo(it.value(), result.key, result.info)) {
+                first = std::min(first, it.value());
+                last = std::max(last, it.value());
+            }
+        }
     }
+    if (last >= 0)
+        emit dataChanged(index(first, colResol), index(last, colResol));
 }
 
 void ClipTableModel::SetFandR(int record, const QString &text)

@@ -28,16 +28,26 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     void Clear();
+    // Replaces every record at once (one model reset).
+    void Reset(QVector<ClipRecord> records);
     void Append(const QVector<ClipRecord> &records);
     const ClipRecord &Record(int i) const { return records_[i]; }
     const QVector<ClipRecord> &Records() const { return records_; }
     // Fills the "Info." cell of every record of that file.
     void SetInfo(const ProbeKey &key, const QString &info);
+    void SetInfos(const QVector<ProbeResult> &results);
     void SetFandR(int record, const QString &text);
 
 private:
+    // Sets the cell without telling the views; returns whether it changed.
+    bool setInfo(int row, const ProbeKey &key, const QString &info);
+    // Rows by path, built when the first probe answer needs it: a rescan of a card whose
+    // answers are all known never pays for it.
+    void indexRows();
+
     QVector<ClipRecord> records_;
-    QHash<QString, QVector<int>> rowsByPath_;
+    QMultiHash<QString, int> rowsByPath_;
+    int indexedRows_ = 0; // records_[0, indexedRows_) are in rowsByPath_
 };
 
 } // namespace rovana

@@ -17,6 +17,13 @@ struct ProbeKey
 };
 size_t qHash(const ProbeKey &key, size_t seed = 0);
 
+// A probe's answer: "FHD", "HD" or empty.
+struct ProbeResult
+{
+    ProbeKey key;
+    QString info;
+};
+
 // Resolution probe results of this process, shared by the probe workers and the user
 // interface thread (hence the lock), so a rescan of an unchanged card opens no file.
 class ProbeCache

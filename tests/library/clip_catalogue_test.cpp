@@ -2,6 +2,7 @@
 // probe and its cache.
 #include "clip_fixtures.h"
 #include "library/ClipFolderScan.h"
+#include "library/ClipRowCache.h"
 #include "library/ClipTexts.h"
 #include "library/MediaProbe.h"
 #include "library/ProbeCache.h"
@@ -143,6 +144,59 @@ TEST_F(Catalogue, DateTextsFromFileTimes)
         EXPECT_EQ(rows[0].dateText, c.text);
         EXPECT_EQ(rows[0].modified.time().second() % 2, 0);
     }
+}
+
+TEST_F(Catalogue, RememberedRowsNeverShowAFileAsItWas)
+{
+    const QString folder = root + "Normal/";
+    const QDateTime t0(QDate(2024, 5, 1), QTime(10, 0, 0));
+    for (const char *name : {"b.avi", "c.avi", "d.mp4", "e.avi"}) {
+        ASSERT_TRUE(MakeFile(folder + name));
+        ASSERT_TRUE(SetModified(folder + name, t0));
+    }
+    ClipRowCache cache;
+    // The cached listing against one made from scratch, field by field.
+    const auto matchesFresh = [&](const char *step) {
+        SCOPED_TRACE(step);
+        const auto cached = cache.ListFolder(folder);
+        const auto fresh = ListClipFolder(folder);
+        EXPECT_EQ(names(cached), names(fresh));
+        for (qsizetype i = 0; i < std::min(cached.size(), fresh.size()); ++i) {
+            EXPECT_EQ(cached[i].path, fresh[i].path);
+            EXPECT_EQ(cached[i].size, fresh[i].size);
+            EXPECT_EQ(cached[i].sizeText, fresh[i].sizeText);
+            EXPECT_EQ(cached[i].fileTimeMs, fresh[i].fileTimeMs);
+            EXPECT_EQ(cached[i].modified, fresh[i].modified);
+            EXPECT_EQ(cached[i].dateText, fresh[i].dateText);
+        }
+        return names(cached);
+    };
+    matchesFresh("first listing");
+    matchesFresh("unchanged");
+
+    // Same count of files, but one grown, one touched and one renamed so it sorts first.
+    ASSERT_TRUE(MakeFile(folder + "b.avi", QByteArray(5000, 'x')));
+    ASSERT_TRUE(SetModified(folder + "b.avi", t0));
+    ASSERT_TRUE(SetModified(folder + "c.avi", t0.addSecs(3600)));
+    ASSERT_TRUE(QFile::rename(folder + "e.avi", folder + "A.avi"));
+    EXPECT_EQ(matchesFresh("changed"), (QStringList{"A.avi", "b.avi", "c.avi", "d.mp4"}));
+    ASSERT_TRUE(QFile::remove(folder + "d.mp4"));
+    ASSERT_TRUE(MakeFile(folder + "a.MP4"));
+    EXPECT_EQ(matchesFresh("removed and added"), (QStringList{"A.avi", "b.avi", "c.avi", "a.MP4"}));
+
+    // A known answer rides along with the row, until the file changes.
+    const ClipRecord first = cache.ListFolder(folder).value(0);
+    EXPECT_FALSE(first.infoKnown);
+    ProbeCache::Shared().Store(ProbeKeyOf(first), "HD");
+    EXPECT_EQ(cache.ListFolder(folder).value(0).info, "HD");
+    EXPECT_TRUE(cache.ListFolder(folder).value(0).infoKnown);
+    ASSERT_TRUE(SetModified(first.path, t0.addSecs(7200)));
+    EXPECT_FALSE(cache.ListFolder(folder).value(0).infoKnown);
+    EXPECT_EQ(cache.ListFolder(folder).value(0).info, "");
+
+    bool found = true;
+    EXPECT_TRUE(cache.ListFolder(root + "Event/", &found).isEmpty());
+    EXPECT_FALSE(found);
 }
 
 TEST_F(Catalogue, ProbeNamesFullHdAnywhereInTheDescription)

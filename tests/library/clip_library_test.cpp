@@ -1,5 +1,6 @@
 // The library controller over real widgets: drives from ROVANA_CARD_ROOTS, the start-up
 // steps, drive change, arrival and removal, categories, sorting and the player's accessors.
+// Scans come back from a worker thread: each step waits for its scan before looking.
 #include "clip_fixtures.h"
 #include "library/ClipLibrary.h"
 #include "library/DriveMonitor.h"
@@ -102,6 +103,7 @@ protected:
         library->FillDriveList();
         library->ReadCardSettings();
         library->ScanAtStartup();
+        library->WaitForScan();
     }
 
     QTemporaryDir dir;
@@ -141,11 +143,15 @@ TEST_F(Library, RememberedCardAbsentLeavesTableEmptyUntilChosen)
     EXPECT_EQ(library->RecordCount(), 0);
     EXPECT_EQ(library->CardDriveText(), F);
 
-    // Start-up writes nothing; the user's choice is remembered after its scan.
+    // Start-up writes nothing; the user's choice is remembered once its scan is in.
     cboDrive.setCurrentIndex(0);
     EXPECT_EQ(setting("DEFAULT"), F);
     emit cboDrive.activated(0);
+    EXPECT_TRUE(library->ScanPending());
+    EXPECT_EQ(setting("DEFAULT"), F);
+    library->WaitForScan();
     EXPECT_EQ(paths(), QStringList{E + "Normal/a.avi"});
+    EXPECT_EQ(library->FocusedRecordIndex(), 0);
     EXPECT_EQ(setting("DEFAULT"), E);
     EXPECT_EQ(setting("DRIVETEXT"), E);
     EXPECT_EQ(library->CardDriveText(), F);
@@ -157,6 +163,7 @@ TEST_F(Library, ArrivalAppendsAndRelistsFirstCard)
     startUp();
     makeCard(G, {"Normal/g.avi"});
     library->LMDShellNotifyDriveAdd(QDir::cleanPath(G)); // without the trailing "/"
+    library->WaitForScan();
     EXPECT_EQ(entries(), (QStringList{E, G}));
     EXPECT_EQ(cboDrive.currentIndex(), 0);
     EXPECT_EQ(paths(), QStringList{E + "Normal/a.avi"});
@@ -180,9 +187,11 @@ TEST_F(Library, RemovalCases)
     EXPECT_EQ(entries(), (QStringList{E, F}));
     EXPECT_EQ(cboDrive.currentIndex(), 0);
 
-    // The card whose clips are listed leaves: the next card is listed, not files gone.
+    // The card whose clips are listed leaves: its rows go at once, the next card is listed.
     QDir(E).removeRecursively();
     library->LMDShellNotifyDriveRemove(E);
+    EXPECT_EQ(library->RecordCount(), 0);
+    library->WaitForScan();
     EXPECT_EQ(entries(), QStringList{F});
     EXPECT_EQ(paths(), QStringList{F + "Normal/f.avi"});
     EXPECT_EQ(library->CardRoot(), F);
@@ -193,6 +202,18 @@ TEST_F(Library, RemovalCases)
     library->LMDShellNotifyDriveRemove(F);
     EXPECT_TRUE(entries().isEmpty());
     EXPECT_EQ(cboDrive.currentText(), "");
+    EXPECT_EQ(library->RecordCount(), 0);
+}
+
+TEST_F(Library, ScanUnderWayWhenTheLastCardLeavesBringsNoRows)
+{
+    makeCard(E, {"Normal/a.avi", "Event/b.avi"});
+    startUp();
+    ASSERT_EQ(library->RecordCount(), 2);
+    library->chkAllClick();
+    library->LMDShellNotifyDriveRemove(E);
+    library->WaitForScan();
+    EXPECT_TRUE(entries().isEmpty());
     EXPECT_EQ(library->RecordCount(), 0);
 }
 
@@ -211,13 +232,18 @@ TEST_F(Library, CategoriesAndDriveChangeSelectAll)
     makeCard(E, {"Normal/a.avi", "Emergency/x.avi", "Emergency/y.mp4"});
     startUp();
     chkEmergency.setChecked(true);
+    library->WaitForScan();
     EXPECT_EQ(paths(), (QStringList{E + "Emergency/x.avi", E + "Emergency/y.mp4"}));
+    EXPECT_EQ(library->FocusedRecordIndex(), 0);
     chkEvent.setChecked(true); // no "Event" folder: the rows stay
+    library->WaitForScan();
     EXPECT_EQ(paths(), (QStringList{E + "Emergency/x.avi", E + "Emergency/y.mp4"}));
     chkNormal.setChecked(true);
+    library->WaitForScan();
     EXPECT_EQ(paths(), QStringList{E + "Normal/a.avi"});
 
     emit cboDrive.activated(0);
+    library->WaitForScan();
     EXPECT_TRUE(chkAll.isChecked());
     EXPECT_EQ(library->RecordCount(), 3);
 }
@@ -230,6 +256,8 @@ TEST_F(Library, RefusedSettingsWriteIsShownAfterTheScan)
     SetWriteFault([](const QString &) { return false; });
     cboDrive.setCurrentIndex(1);
     emit cboDrive.activated(1);
+    EXPECT_TRUE(messages.isEmpty());
+    library->WaitForScan();
     EXPECT_EQ(paths(), QStringList{F + "Normal/f.avi"});
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], "Unable to write to " + ConfIniPath());
@@ -291,22 +319,29 @@ TEST_F(Library, TableLooksAndSortsByValue)
     EXPECT_EQ(library->Model()->Record(0).fandR, "");
 }
 
-TEST_F(Library, RowsComeAtOnceAndInfoFollowsFromTheProbe)
+TEST_F(Library, RowsComeInOnePieceAndInfoFollowsFromTheProbe)
 {
     ASSERT_TRUE(MakeClip(E + "Normal/a.avi", 1920, 1080));
     ASSERT_TRUE(MakeClip(E + "Normal/b.mp4", 1280, 720));
     library->FillDriveList();
     library->ReadCardSettings();
+    QSignalSpy listed(library.get(), &ClipLibrary::ScanFinished);
     QSignalSpy finished(library.get(), &ClipLibrary::ProbesFinished);
+    QSignalSpy inserted(library->Model(), &QAbstractItemModel::rowsInserted);
     library->ScanAtStartup();
+    EXPECT_TRUE(library->ProbesPending());
+    ASSERT_TRUE(listed.wait(20000));
     EXPECT_EQ(library->RecordCount(), 2);
-    if (library->ProbesPending())
+    EXPECT_EQ(inserted.count(), 0); // one model reset, not rows trickling in
+    if (finished.isEmpty())
         ASSERT_TRUE(finished.wait(20000));
+    EXPECT_FALSE(library->ProbesPending());
     EXPECT_EQ(library->Model()->Record(0).info, "FHD");
     EXPECT_EQ(library->Model()->Record(1).info, "HD");
 
     // Unchanged card: every cell is filled by the scan itself.
     library->chkAllClick();
+    library->WaitForScan();
     EXPECT_FALSE(library->ProbesPending());
     EXPECT_EQ(library->Model()->Record(0).info, "FHD");
     EXPECT_EQ(library->Model()->Record(1).info, "HD");
@@ -324,6 +359,7 @@ TEST_F(Library, CardFolderAppearingAndLeavingIsFollowed)
     QDir(E).removeRecursively();
     ASSERT_TRUE(waitUntil([&] { return entries() == QStringList{G}; }))
         << entries().join(' ').toStdString();
+    library->WaitForScan();
     EXPECT_EQ(paths(), QStringList{G + "Normal/g.avi"});
 }
 

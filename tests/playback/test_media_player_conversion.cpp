@@ -40,6 +40,11 @@ struct YuvCase
     QSize panel; // empty: the picture's own size
 };
 
+void PrintTo(const YuvCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 // The original turned into the case's YUV layout by swscale's accurate path.
 ff::FramePtr ToYuv(const QImage &rgb, const YuvCase &c)
 {
