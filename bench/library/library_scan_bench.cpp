@@ -8,6 +8,10 @@
 //     filled, checked to give the cold scan's rows,
 //   - the longest gap of a 1 ms user-interface heartbeat during the cold scan and during
 //     all the warm ones.
+// With BENCH_DROP_CACHES=1 (root only) the system's file cache is dropped before the cold
+// scan and before the ffprobe pass: a card just put in, where every header is read from
+// the card. Without it both read from the file cache, the least favourable case for the
+// cold-to-warm ratio.
 #include "library/ClipLibrary.h"
 #include "library/ProbeCache.h"
 
@@ -17,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTableView>
@@ -25,11 +30,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 using namespace rovana;
 
 namespace {
+
+// Empties the kernel's page cache so the next reads come from the device.
+bool DropFileCache()
+{
+    ::sync();
+    QFile control(QStringLiteral("/proc/sys/vm/drop_caches"));
+    return control.open(QIODevice::WriteOnly) && control.write("3\n") == 2;
+}
 
 // The longest time between two ticks of a timer that fires whenever the thread is free.
 class Heartbeat
@@ -148,6 +162,11 @@ int main(int argc, char **argv)
     grdFilesTV.resize(600, 400);
     grdFilesTV.show();
     // Cold: a library that has listed nothing yet and a probe cache with nothing in it.
+    const bool dropCaches = qEnvironmentVariableIsSet("BENCH_DROP_CACHES");
+    if (dropCaches && !DropFileCache()) {
+        std::fprintf(stderr, "cannot drop the file cache (needs root)\n");
+        return 1;
+    }
     ProbeCache::Shared().Clear();
     ClipLibrary library(&cboDrive, &chkAll, &chkNormal, &chkEvent, &chkEmergency, &grdFilesTV);
     library.FillDriveList();
@@ -159,6 +178,8 @@ int main(int argc, char **argv)
         filled += library.Model()->Record(i).infoKnown ? 1 : 0;
     const QVector<ClipRecord> coldRows = library.Model()->Records();
 
+    if (dropCaches)
+        DropFileCache();
     QElapsedTimer clock;
     clock.start();
     const bool skipFfprobe = qEnvironmentVariableIsSet("BENCH_SKIP_FFPROBE");
@@ -187,7 +208,8 @@ int main(int argc, char **argv)
     const double warmMedian = warmMs[warmMs.size() / 2];
 
     std::printf("clips listed:                %d (info filled: %d)\n", clips, filled);
-    std::printf("cold scan:                   %9.1f ms\n", cold.totalMs);
+    std::printf("cold scan:                   %9.1f ms  (file cache %s)\n", cold.totalMs,
+                dropCaches ? "dropped before it and before ffprobe" : "warm");
     std::printf("ffprobe once per file:       %9.1f ms  (cold scan %.1fx faster; target 10x)\n",
                 ffprobeMs, ffprobeMs / cold.totalMs);
     std::printf("warm rescan, median of %2d:   %9.2f ms  (%.0fx faster than cold; target 100x;"
