@@ -1,5 +1,6 @@
 // CPU cost of turning one decoded 1080p picture into the panel's 1280x720 RGB image: the
 // viewer's conversion against plain swscale with the fast bilinear scaler, side by side.
+// CPU is the whole process's, the scaler's slice threads included.
 // Usage: build/bin/bench_picture_convert
 #include "playback/VideoFilterChain.h"
 #include <benchmark/benchmark.h>
@@ -56,11 +57,20 @@ void BM_Swscale(benchmark::State &state, AVPixelFormat format)
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_Swscale, yuv420p, AV_PIX_FMT_YUV420P)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PanelConversion, yuv420p, AV_PIX_FMT_YUV420P)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Swscale, yuv422p, AV_PIX_FMT_YUV422P)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PanelConversion, yuv422p, AV_PIX_FMT_YUV422P)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Swscale, yuv420p, AV_PIX_FMT_YUV420P)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_PanelConversion, yuv420p, AV_PIX_FMT_YUV420P)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Swscale, yuv422p, AV_PIX_FMT_YUV422P)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_PanelConversion, yuv422p, AV_PIX_FMT_YUV422P)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(BM_PanelConversion, nv12_through_swscale, AV_PIX_FMT_NV12)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 BENCHMARK_MAIN();
