@@ -624,7 +624,7 @@ void TfrmConfig::btnApplyAllClick()
                                        "applying the settings; nothing was written."));
             return;
         }
-        if (!AskYesNo(QStringLiteral("This will apply all changes !")))
+        if (!AskYesNo(QStringLiteral("This will apply all changes !"), QStringLiteral("Save")))
             return;
         m_settings = ComposeDeviceSettings(controlValues(), *hourCode);
         QString error;
@@ -660,8 +660,9 @@ void TfrmConfig::btnDefaultClick()
     GuardHandler([this] {
         if (!requireCard())
             return;
-        if (!AskYesNo(QStringLiteral(
-                "This will change all configuration into factory default setting !")))
+        if (!AskYesNo(
+                QStringLiteral("This will change all configuration into factory default setting !"),
+                QStringLiteral("Save")))
             return;
         ResetToFactoryDefaults();
         // The speed unit is not reset; the selected one is handed on as it is.
@@ -703,7 +704,7 @@ void TfrmConfig::btnFormatClick()
             return;
         }
         const QString entry = cboDrive->currentText();
-        if (!AskYesNo(entry + QStringLiteral(" 드라이브의 모든 자료가 삭제됩니다.")))
+        if (!AskOkCancel(entry + QStringLiteral(" 드라이브의 모든 자료가 삭제됩니다.")))
             return;
         QString error;
         if (!StartFormat(entry, &error))

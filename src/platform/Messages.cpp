@@ -15,14 +15,19 @@ MessageSink &sink()
 
 QWidget *activeParent()
 {
-    return qobject_cast<QApplication *>(QCoreApplication::instance())
-               ? QApplication::activeWindow()
-               : nullptr;
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) ? QApplication::activeWindow()
+                                                                      : nullptr;
 }
 } // namespace
 
-void SetMessageSink(MessageSink s) { sink() = std::move(s); }
-void ResetMessageSink() { sink() = nullptr; }
+void SetMessageSink(MessageSink s)
+{
+    sink() = std::move(s);
+}
+void ResetMessageSink()
+{
+    sink() = nullptr;
+}
 
 void ShowMessage(const QString &text)
 {
@@ -42,12 +47,21 @@ void ShowError(const QString &text)
     QMessageBox::critical(activeParent(), QApplication::applicationDisplayName(), text);
 }
 
-bool AskYesNo(const QString &text)
+bool AskYesNo(const QString &text, const QString &caption)
 {
     if (sink())
-        return sink()({MessageKind::Question, text});
-    return QMessageBox::question(activeParent(), QApplication::applicationDisplayName(), text,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return sink()({MessageKind::Question, text, caption});
+    const QString title = caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
+    return QMessageBox::question(activeParent(), title, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+bool AskOkCancel(const QString &text)
+{
+    if (sink())
+        return sink()({MessageKind::Warning, text});
+    return QMessageBox::warning(activeParent(), QApplication::applicationDisplayName(), text,
+                                QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 bool GuardHandler(const std::function<void()> &body)

@@ -84,6 +84,14 @@ protected:
         return c;
     }
     static RadioGroup *group(QWidget *w, const char *name) { return child<RadioGroup>(w, name); }
+    QStringList captions(MessageKind kind) const
+    {
+        QStringList out;
+        for (const auto &m : messages)
+            if (m.kind == kind)
+                out << m.caption;
+        return out;
+    }
     QStringList texts(MessageKind kind) const
     {
         QStringList out;
@@ -208,6 +216,7 @@ TEST_F(ConfigDialogTest, ApplyAllWritesTheControlsAndTheSpeedUnit)
     child<QPushButton>(dlg.get(), "btnApplyAll")->click();
     EXPECT_EQ(texts(MessageKind::Question),
               QStringList({"This will apply all changes !", "This will apply all changes !"}));
+    EXPECT_EQ(captions(MessageKind::Question), QStringList({"Save", "Save"}));
     EXPECT_EQ(texts(MessageKind::Information), QStringList{"Configuration saved."});
     const QByteArray written = readAll(systemIni());
     EXPECT_EQ(written, QByteArray(16, '\0') +
@@ -229,6 +238,7 @@ TEST_F(ConfigDialogTest, FactoryResetWritesTheFactoryBlockAndKeepsTheUnit)
     child<QPushButton>(dlg.get(), "btnDefault")->click();
     EXPECT_EQ(texts(MessageKind::Question),
               QStringList{"This will change all configuration into factory default setting !"});
+    EXPECT_EQ(captions(MessageKind::Question), QStringList{"Save"});
     EXPECT_EQ(texts(MessageKind::Information), QStringList{"Finished resetting factory default."});
     EXPECT_EQ(readAll(systemIni()), FactoryDeviceSettings().toByteArray());
     EXPECT_EQ(dlg->controlValues(), FactoryControlValues());
@@ -311,7 +321,7 @@ TEST_F(ConfigDialogTest, FormatAsksForADriveThenWarnsThenLaunches)
     drives->setCurrentIndex(0);
     answer = false;
     child<QPushButton>(dlg.get(), "btnFormat")->click();
-    EXPECT_EQ(texts(MessageKind::Question),
+    EXPECT_EQ(texts(MessageKind::Warning),
               QStringList{card + QStringLiteral(" 드라이브의 모든 자료가 삭제됩니다.")});
     EXPECT_TRUE(launched.isEmpty());
     answer = true;
