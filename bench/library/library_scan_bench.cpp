@@ -12,6 +12,7 @@
 // scan and before the ffprobe pass: a card just put in, where every header is read from
 // the card. Without it both read from the file cache, the least favourable case for the
 // cold-to-warm ratio.
+#include "../support/Heartbeat.h"
 #include "library/ClipLibrary.h"
 #include "library/ProbeCache.h"
 
@@ -34,6 +35,7 @@
 #include <vector>
 
 using namespace rovana;
+using rovana::bench::Heartbeat;
 
 namespace {
 
@@ -44,40 +46,6 @@ bool DropFileCache()
     QFile control(QStringLiteral("/proc/sys/vm/drop_caches"));
     return control.open(QIODevice::WriteOnly) && control.write("3\n") == 2;
 }
-
-// The longest time between two ticks of a timer that fires whenever the thread is free.
-class Heartbeat
-{
-public:
-    Heartbeat()
-    {
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-    }
-    void Start()
-    {
-        longest_ = 0;
-        clock_.start();
-        timer_.start();
-    }
-    double Stop()
-    {
-        tick();
-        timer_.stop();
-        return longest_ / 1e6;
-    }
-
-private:
-    void tick()
-    {
-        const qint64 now = clock_.nsecsElapsed();
-        longest_ = std::max(longest_, now - last_);
-        last_ = now;
-    }
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0, longest_ = 0;
-};
 
 struct ScanResult
 {

@@ -13,6 +13,8 @@
 //                            ExportSession; all must finish and succeed
 //
 // Run under xvfb-run -a or with QT_QPA_PLATFORM=offscreen.
+#include "../support/Heartbeat.h"
+#include "../support/PageScript.h"
 #include "display/RouteMap.h"
 #include "display/SensorGraph.h"
 #include "export/ExportSession.h"
@@ -43,6 +45,8 @@
 #include <sys/resource.h>
 
 using namespace rovana;
+using rovana::bench::Eval;
+using rovana::bench::Heartbeat;
 
 namespace {
 
@@ -52,35 +56,6 @@ double MaxRssMb()
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
 }
-
-// The longest time between two ticks of a timer that fires whenever the thread is free.
-class Heartbeat
-{
-public:
-    Heartbeat()
-    {
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-        clock_.start();
-        timer_.start();
-    }
-    double LongestMs()
-    {
-        tick();
-        return longest_ / 1e6;
-    }
-
-private:
-    void tick()
-    {
-        const qint64 now = clock_.nsecsElapsed();
-        longest_ = std::max(longest_, now - last_);
-        last_ = now;
-    }
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0, longest_ = 0;
-};
 
 bool MakeCard(const QString &root, const QStringList &options)
 {
@@ -126,6 +101,7 @@ int ListCard(QString root)
     QObject::connect(&library, &ClipLibrary::ScanFinished,
                      [&] { listedMs = clock.nsecsElapsed() / 1e6; });
     Heartbeat heartbeat;
+    heartbeat.Start();
     // The window's start-up steps, from the event loop as at show, so the heartbeat sees them.
     // Each step is its own event, so the stall names the slowest one.
     double stepMs[3] = {};
@@ -148,7 +124,7 @@ int ListCard(QString root)
     });
     loop.exec();
     const double totalMs = clock.nsecsElapsed() / 1e6;
-    const double stall = heartbeat.LongestMs();
+    const double stall = heartbeat.Stop();
     std::printf("clips listed            %d\n", library.RecordCount());
     std::printf("rows shown after        %.1f ms\n", listedMs);
     std::printf("all Info. cells after   %.1f ms\n", totalMs);
@@ -158,19 +134,6 @@ int ListCard(QString root)
     std::printf("peak memory (maxrss)    %.1f MB (%.1f MB before the card; target < 200)\n",
                 MaxRssMb(), rssBefore);
     return library.RecordCount() == 2000 && stall < 50 && MaxRssMb() < 200 ? 0 : 2;
-}
-
-QVariant Eval(QWebEngineView &view, const QString &script)
-{
-    QVariant result;
-    QEventLoop loop;
-    view.page()->runJavaScript(script, [&](const QVariant &v) {
-        result = v;
-        loop.quit();
-    });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return result;
 }
 
 // Queues a script after those already sent that, once the page has rendered a frame, puts
@@ -337,6 +300,7 @@ int ExportMany(int count)
     QElapsedTimer clock;
     clock.start();
     Heartbeat heartbeat;
+    heartbeat.Start();
     for (int i = 0; i < count; ++i)
         session.btnImgSaveFrontClick();
     const int started = session.consoleRuns.size();
@@ -351,7 +315,7 @@ int ExportMany(int count)
     std::printf("exports started         %d at once\n", started);
     std::printf("exports finished        %d, succeeded %d, in %.1f ms\n", ended, succeeded, ms);
     std::printf("pictures written        %d\n", pictures);
-    std::printf("longest UI stall        %.1f ms\n", heartbeat.LongestMs());
+    std::printf("longest UI stall        %.1f ms\n", heartbeat.Stop());
     std::printf("messages                %s\n", qPrintable(messages.join(" | ")));
     session.EndAllRuns();
     ResetMessageSink();

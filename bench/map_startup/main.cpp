@@ -3,6 +3,7 @@
 // of fixes, and reports the memory of this process and of its web engine helpers.
 //
 //   xvfb-run -a bench_map_startup        (or QT_QPA_PLATFORM=offscreen bench_map_startup)
+#include "../support/PageScript.h"
 #include "display/PositionSync.h"
 #include "display/RouteMap.h"
 #include "widgets/CompassView.h"
@@ -20,6 +21,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <cstdio>
+
+using rovana::bench::Eval;
 
 namespace {
 
@@ -63,19 +66,6 @@ long ChildrenKib(const QString &parent, long (*measure)(const QString &))
             total += measure(pid) + ChildrenKib(pid, measure);
     }
     return total;
-}
-
-QVariant Eval(QWebEngineView &view, const QString &script)
-{
-    QVariant result;
-    QEventLoop loop;
-    view.page()->runJavaScript(script, [&](const QVariant &v) {
-        result = v;
-        loop.quit();
-    });
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return result;
 }
 
 } // namespace
