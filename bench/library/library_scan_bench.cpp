@@ -12,20 +12,17 @@
 // scan and before the ffprobe pass: a card just put in, where every header is read from
 // the card. Without it both read from the file cache, the least favourable case for the
 // cold-to-warm ratio.
+#include "../../tests/support/library_controls.h"
 #include "../support/Heartbeat.h"
 #include "library/ClipLibrary.h"
 #include "library/ProbeCache.h"
 
 #include <QApplication>
-#include <QButtonGroup>
-#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QRadioButton>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -120,15 +117,9 @@ int main(int argc, char **argv)
     QDir().mkpath(work.path() + "/prog/env");
     qputenv("ROVANA_PROGRAM_DIR", (work.path() + "/prog").toLocal8Bit());
 
-    QComboBox cboDrive;
-    QRadioButton chkAll, chkNormal, chkEvent, chkEmergency;
-    QButtonGroup group;
-    for (auto *b : {&chkAll, &chkNormal, &chkEvent, &chkEmergency})
-        group.addButton(b);
-    chkAll.setChecked(true);
-    QTableView grdFilesTV;
-    grdFilesTV.resize(600, 400);
-    grdFilesTV.show();
+    rovana::testing::LibraryControls ui;
+    ui.grdFilesTV.resize(600, 400);
+    ui.grdFilesTV.show();
     // Cold: a library that has listed nothing yet and a probe cache with nothing in it.
     const bool dropCaches = qEnvironmentVariableIsSet("BENCH_DROP_CACHES");
     if (dropCaches && !DropFileCache()) {
@@ -136,7 +127,8 @@ int main(int argc, char **argv)
         return 1;
     }
     ProbeCache::Shared().Clear();
-    ClipLibrary library(&cboDrive, &chkAll, &chkNormal, &chkEvent, &chkEmergency, &grdFilesTV);
+    const auto libraryOwner = ui.NewLibrary();
+    ClipLibrary &library = *libraryOwner;
     library.FillDriveList();
     library.ReadCardSettings();
     const ScanResult cold = timedScan(library);

@@ -2,15 +2,12 @@
 // mount monitor. Needs the right to mount a tmpfs; skipped where the machine refuses it.
 #include "clip_fixtures.h"
 #include "library/ClipLibrary.h"
+#include "support/library_controls.h"
 #include "support/wait_until.h"
 
-#include <QButtonGroup>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QRadioButton>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
@@ -31,17 +28,11 @@ TEST(CardMount, MountedCardIsListedAndUnmountedCardLeaves)
     const QString drive = mountPoint + "/";
     QDir().mkpath(mountPoint);
 
-    QComboBox cboDrive;
-    QRadioButton chkAll, chkNormal, chkEvent, chkEmergency;
-    QButtonGroup group;
-    for (auto *b : {&chkAll, &chkNormal, &chkEvent, &chkEmergency})
-        group.addButton(b);
-    chkAll.setChecked(true);
-    QTableView grdFilesTV;
-    ClipLibrary library(&cboDrive, &chkAll, &chkNormal, &chkEvent, &chkEmergency, &grdFilesTV);
-    library.FillDriveList();
-    library.StartDriveMonitor();
-    auto listed = [&] { return cboDrive.findText(drive) >= 0; };
+    rovana::testing::LibraryControls ui;
+    const auto library = ui.NewLibrary();
+    library->FillDriveList();
+    library->StartDriveMonitor();
+    auto listed = [&] { return ui.cboDrive.findText(drive) >= 0; };
 
     if (mount("rovana-card", mountPoint.toLocal8Bit().constData(), "tmpfs", 0, "size=4m") != 0) {
         const int err = errno;
@@ -52,13 +43,13 @@ TEST(CardMount, MountedCardIsListedAndUnmountedCardLeaves)
     ASSERT_TRUE(rovana::testing::MakeFile(drive + "Normal/a.avi"));
     EXPECT_TRUE(rovana::testing::waitUntil(listed)) << "the mounted card was not listed";
     EXPECT_TRUE(rovana::testing::waitUntil(
-        [&] { return library.RecordPath(0) == drive + "Normal/a.avi"; }));
+        [&] { return library->RecordPath(0) == drive + "Normal/a.avi"; }));
 
     ASSERT_EQ(umount2(mountPoint.toLocal8Bit().constData(), MNT_DETACH), 0);
     EXPECT_TRUE(rovana::testing::waitUntil([&] { return !listed(); }))
         << "the unmounted card stayed listed";
-    for (int i = 0; i < library.RecordCount(); ++i)
-        EXPECT_FALSE(library.RecordPath(i).startsWith(drive));
+    for (int i = 0; i < library->RecordCount(); ++i)
+        EXPECT_FALSE(library->RecordPath(i).startsWith(drive));
     qunsetenv("ROVANA_PROGRAM_DIR");
 }
 

@@ -9,19 +9,16 @@
 #include "platform/Messages.h"
 #include "platform/ProgramDir.h"
 #include "platform/WholeFile.h"
+#include "support/library_controls.h"
 #include "support/wait_until.h"
 
-#include <QButtonGroup>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QHeaderView>
 #include <QLocale>
-#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -31,7 +28,7 @@ using namespace rovana::testing;
 
 namespace {
 
-class Library : public ::testing::Test
+class Library : public ::testing::Test, protected LibraryControls
 {
 protected:
     void SetUp() override
@@ -48,13 +45,7 @@ protected:
             messages << m.text;
             return true;
         });
-        group.addButton(&chkAll);
-        group.addButton(&chkNormal);
-        group.addButton(&chkEvent);
-        group.addButton(&chkEmergency);
-        chkAll.setChecked(true);
-        library = std::make_unique<ClipLibrary>(&cboDrive, &chkAll, &chkNormal, &chkEvent,
-                                                &chkEmergency, &grdFilesTV);
+        library = NewLibrary();
     }
     void TearDown() override
     {
@@ -109,10 +100,6 @@ protected:
     QTemporaryDir dir;
     QString E, F, G;
     QStringList messages;
-    QComboBox cboDrive;
-    QRadioButton chkAll, chkNormal, chkEvent, chkEmergency;
-    QButtonGroup group;
-    QTableView grdFilesTV;
     std::unique_ptr<ClipLibrary> library;
 };
 

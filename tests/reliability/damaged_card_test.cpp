@@ -11,11 +11,10 @@
 #include "platform/Messages.h"
 #include "playback/FfmpegPlayer.h"
 #include "playback/VideoPanel.h"
+#include "support/library_controls.h"
 #include "support/wait_until.h"
 #include "telemetry/TelemetryReader.h"
 
-#include <QButtonGroup>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -23,10 +22,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QRadioButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -161,21 +158,15 @@ TEST_F(DamagedCard, CatalogueListsEveryClipItCanRead)
     qputenv("ROVANA_PROGRAM_DIR", prog.path().toLocal8Bit());
     qputenv("ROVANA_CARD_ROOTS", root.toLocal8Bit());
     {
-        QComboBox cboDrive;
-        QRadioButton chkAll, chkNormal, chkEvent, chkEmergency;
-        QButtonGroup group;
-        for (QRadioButton *b : {&chkAll, &chkNormal, &chkEvent, &chkEmergency})
-            group.addButton(b);
-        chkAll.setChecked(true);
-        QTableView grdFilesTV;
-        ClipLibrary library(&cboDrive, &chkAll, &chkNormal, &chkEvent, &chkEmergency, &grdFilesTV);
-        library.FillDriveList();
-        library.ReadCardSettings();
-        library.ScanAtStartup();
-        library.WaitForProbes();
+        rovana::testing::LibraryControls ui;
+        const auto library = ui.NewLibrary();
+        library->FillDriveList();
+        library->ReadCardSettings();
+        library->ScanAtStartup();
+        library->WaitForProbes();
         QStringList paths;
-        for (int i = 0; i < library.RecordCount(); ++i)
-            paths << QDir::cleanPath(library.RecordPath(i));
+        for (int i = 0; i < library->RecordCount(); ++i)
+            paths << QDir::cleanPath(library->RecordPath(i));
         paths.sort();
         EXPECT_EQ(paths, ExpectedClips());
     }
