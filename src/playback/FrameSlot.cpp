@@ -1,5 +1,6 @@
 #include "playback/FrameSlot.h"
 #include "playback/VideoPanel.h"
+#include "playback/YuvPictureConverter.h"
 #include <QMetaObject>
 
 namespace rovana {
@@ -7,14 +8,47 @@ namespace rovana {
 void FrameSlot::Present(QImage image, int64_t position)
 {
     std::lock_guard lock(m_);
+    shown_ = image.size();
     image_ = std::move(image);
+    planes_.reset();
     position_ = position;
+    requestRepaint();
+}
+
+void FrameSlot::PresentPlanes(Planes frame, int64_t position)
+{
+    std::lock_guard lock(m_);
+    shown_ = frame ? VideoFilterChain::FitSize(frame->width, frame->height,
+                                               frame->sample_aspect_ratio, target_)
+                   : QSize();
+    planes_ = std::move(frame);
+    image_ = QImage();
+    position_ = position;
+    requestRepaint();
+}
+
+void FrameSlot::requestRepaint()
+{
     presented_.fetch_add(1);
     // One repaint request at a time: a slow user-interface thread sees only the latest picture.
     if (panel_ && !repaintPending_) {
         repaintPending_ = true;
         QMetaObject::invokeMethod(panel_, "framePresented", Qt::QueuedConnection);
     }
+}
+
+bool FrameSlot::AcceptsPlanes(int pixelFormat) const
+{
+    {
+        std::lock_guard lock(m_);
+        if (!drawsPlanes_)
+            return false;
+    }
+    bool fullRange = false;
+    int sx, sy;
+    return YuvPictureConverter::ChromaShift(
+        YuvPictureConverter::PlainFormat(static_cast<AVPixelFormat>(pixelFormat), fullRange), sx,
+        sy);
 }
 
 QSize FrameSlot::TargetSize() const
@@ -35,10 +69,24 @@ QSize FrameSlot::SourceSize() const
     return source_;
 }
 
+QSize FrameSlot::ShownSize() const
+{
+    std::lock_guard lock(m_);
+    return shown_;
+}
+
 QImage FrameSlot::Latest() const
 {
     std::lock_guard lock(m_);
+    if (image_.isNull() && planes_)
+        image_ = grabChain_.Convert(planes_.get(), shown_);
     return image_;
+}
+
+FrameSlot::Planes FrameSlot::LatestPlanes() const
+{
+    std::lock_guard lock(m_);
+    return planes_;
 }
 
 int64_t FrameSlot::LatestPosition() const
@@ -57,6 +105,7 @@ void FrameSlot::Detach()
 {
     std::lock_guard lock(m_);
     panel_ = nullptr;
+    drawsPlanes_ = false;
 }
 
 void FrameSlot::SetTargetSize(QSize size)
@@ -68,10 +117,18 @@ void FrameSlot::SetTargetSize(QSize size)
     }
 }
 
+void FrameSlot::SetDrawsPlanes(bool draws)
+{
+    std::lock_guard lock(m_);
+    drawsPlanes_ = draws;
+}
+
 void FrameSlot::Clear()
 {
     std::lock_guard lock(m_);
     image_ = QImage();
+    planes_.reset();
+    shown_ = QSize();
     position_ = INT64_MIN;
 }
 

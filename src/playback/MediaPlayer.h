@@ -27,8 +27,7 @@ enum MasterClockKind { mcAudio = 0, mcVideo = 1, mcExternal = 2 };
 // clip time `pts` (kNoTime when unknown) and its interleaved signed 16-bit samples,
 // `frames` frames of `channels` samples each. The callee may change
 // the samples; the changed buffer is what plays. It must not touch widgets.
-using AudioHookFn =
-    std::function<void(PlayerTime pts, int16_t *samples, int frames, int channels)>;
+using AudioHookFn = std::function<void(PlayerTime pts, int16_t *samples, int frames, int channels)>;
 
 // The media player the viewer drives. Operations are called on the user-interface thread;
 // every signal is delivered on the thread the player object lives in (queued), never on a

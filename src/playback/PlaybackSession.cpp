@@ -514,11 +514,17 @@ void PlaybackSession::showPicture(const AVFrame *frame, PlayerTime pts, int seri
             std::lock_guard lock(filterMutex_);
             chain_.Filter(ref.get(), videoTimeBase_, pic.text, pic.flip, outs);
         }
-        for (const auto &out : outs) {
-            QImage image = chain_.Convert(out.get(), slot_ ? slot_->TargetSize() : QSize());
-            if (slot_ && !image.isNull()) {
+        for (auto &out : outs) {
+            if (slot_ && slot_->AcceptsPlanes(out->format)) {
+                // The panel draws the planes itself: nothing to convert.
                 slot_->SetSourceSize(QSize(out->width, out->height));
-                slot_->Present(std::move(image), pts);
+                slot_->PresentPlanes(FrameSlot::Planes(out.release(), ff::FrameFree()), pts);
+            } else {
+                QImage image = chain_.Convert(out.get(), slot_ ? slot_->TargetSize() : QSize());
+                if (slot_ && !image.isNull()) {
+                    slot_->SetSourceSize(QSize(out->width, out->height));
+                    slot_->Present(std::move(image), pts);
+                }
             }
             picturesShown_.fetch_add(1);
         }

@@ -5,32 +5,6 @@
 
 namespace rovana {
 
-namespace {
-
-// MJPEG decodes to the deprecated full-range "J" formats; swscale wants the plain format
-// with full range flagged instead.
-AVPixelFormat PlainFormat(AVPixelFormat fmt, bool &fullRange)
-{
-    switch (fmt) {
-    case AV_PIX_FMT_YUVJ420P:
-        fullRange = true;
-        return AV_PIX_FMT_YUV420P;
-    case AV_PIX_FMT_YUVJ422P:
-        fullRange = true;
-        return AV_PIX_FMT_YUV422P;
-    case AV_PIX_FMT_YUVJ444P:
-        fullRange = true;
-        return AV_PIX_FMT_YUV444P;
-    case AV_PIX_FMT_YUVJ440P:
-        fullRange = true;
-        return AV_PIX_FMT_YUV440P;
-    default:
-        return fmt;
-    }
-}
-
-} // namespace
-
 VideoFilterChain::~VideoFilterChain()
 {
     sws_freeContext(sws_);
@@ -180,7 +154,8 @@ QImage VideoFilterChain::Convert(const AVFrame *frame, QSize target)
     if (size.isEmpty())
         return {};
     bool fullRange = frame->color_range == AVCOL_RANGE_JPEG;
-    const AVPixelFormat srcFmt = PlainFormat(static_cast<AVPixelFormat>(frame->format), fullRange);
+    const AVPixelFormat srcFmt =
+        YuvPictureConverter::PlainFormat(static_cast<AVPixelFormat>(frame->format), fullRange);
     // Written through the pool's own reference, so bits() does not detach a copy.
     QImage *pooled = takeImage(size);
     if (!pooled)

@@ -1,5 +1,6 @@
 #include "playback/VideoPanel.h"
 #include "playback/FrameSlot.h"
+#include "playback/GlPictureView.h"
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -9,7 +10,8 @@
 
 namespace rovana {
 
-VideoPanel::VideoPanel(QWidget *parent) : QWidget(parent), slot_(std::make_shared<FrameSlot>())
+VideoPanel::VideoPanel(QWidget *parent, VideoOutput output)
+    : QWidget(parent), slot_(std::make_shared<FrameSlot>())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -19,7 +21,37 @@ VideoPanel::VideoPanel(QWidget *parent) : QWidget(parent), slot_(std::make_share
     slot_->Attach(this);
     publishSize();
     paintLater_.setSingleShot(true);
-    connect(&paintLater_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&paintLater_, &QTimer::timeout, this, &VideoPanel::refresh);
+
+    // The probe makes a context: skipped when the CPU path is asked for anyway.
+    const QString env = qEnvironmentVariable("ROVANA_VIDEO_OUTPUT");
+    const bool cpuAsked = output == VideoOutput::Cpu ||
+                          (output == VideoOutput::Auto &&
+                           env.trimmed().compare(QLatin1String("cpu"), Qt::CaseInsensitive) == 0);
+    if (ChooseVideoOutput(output, env, cpuAsked ? GlCapability{} : ProbeGl()) == VideoOutput::Gl) {
+        glView_ = new GlPictureView(slot_, this);
+        glView_->setGeometry(rect());
+        connect(glView_, &GlPictureView::failed, this, &VideoPanel::dropGlView,
+                Qt::QueuedConnection);
+        slot_->SetDrawsPlanes(true);
+    }
+}
+
+VideoOutput VideoPanel::Output() const
+{
+    return glView_ && !glView_->Failed() ? VideoOutput::Gl : VideoOutput::Cpu;
+}
+
+void VideoPanel::dropGlView()
+{
+    // The player converts from now on; the picture held as planes is converted once here.
+    slot_->SetDrawsPlanes(false);
+    if (glView_) {
+        glView_->hide();
+        glView_->deleteLater();
+        glView_ = nullptr;
+    }
+    update();
 }
 
 VideoPanel::~VideoPanel()
@@ -39,12 +71,11 @@ QSize VideoPanel::PictureSize() const
 
 QRect VideoPanel::PictureRect() const
 {
-    const QImage img = slot_->Latest();
-    if (img.isNull())
+    QSize sz = slot_->ShownSize();
+    if (sz.isEmpty())
         return {};
-    // The image was converted for the panel's size at the time; scale it to fit the current
+    // The picture was fitted to the panel's size at the time; scale it to fit the current
     // size keeping its aspect (a resize may have happened since).
-    QSize sz = img.size() / img.devicePixelRatio();
     sz.scale(size(), Qt::KeepAspectRatio);
     return QRect(QPoint((width() - sz.width()) / 2, (height() - sz.height()) / 2), sz);
 }
@@ -52,7 +83,7 @@ QRect VideoPanel::PictureRect() const
 void VideoPanel::ClearPicture()
 {
     slot_->Clear();
-    update();
+    refresh();
 }
 
 void VideoPanel::framePresented()
@@ -66,7 +97,7 @@ void VideoPanel::framePresented()
     const qint64 since = sincePaint_.isValid() ? sincePaint_.elapsed() : INT_MAX;
     const int interval = refreshIntervalMs();
     if (since >= interval)
-        update();
+        refresh();
     else
         paintLater_.start(static_cast<int>(interval - since));
 }
@@ -78,9 +109,21 @@ int VideoPanel::refreshIntervalMs() const
     return std::max(1, static_cast<int>(1000 / hz));
 }
 
+void VideoPanel::refresh()
+{
+    if (glView_) {
+        sincePaint_.start();
+        glView_->update();
+    } else {
+        update();
+    }
+}
+
 void VideoPanel::paintEvent(QPaintEvent *)
 {
     sincePaint_.start();
+    if (glView_)
+        return; // the view covers the panel
     QPainter p(this);
     const QImage img = slot_->Latest();
     const QRect r = PictureRect();
@@ -96,6 +139,8 @@ void VideoPanel::paintEvent(QPaintEvent *)
 void VideoPanel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (glView_)
+        glView_->setGeometry(rect());
     publishSize();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "playback/VideoOutput.h"
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
@@ -8,15 +9,17 @@
 namespace rovana {
 
 class FrameSlot;
+class GlPictureView;
 
-// The black panel the player draws into: paints the latest picture centred, keeping its
-// aspect. The player converts pictures straight to this panel's size (see FrameSlot), so
-// painting is a plain copy. Mouse activity is passed on as signals for the picture controls.
+// The black panel the player draws into: shows the latest picture centred, keeping its
+// aspect. With OpenGL a child view draws the decoded YUV planes; otherwise the player
+// converts pictures straight to this panel's size (see FrameSlot) and painting is a plain
+// copy. Mouse activity is passed on as signals for the picture controls.
 class VideoPanel : public QWidget
 {
     Q_OBJECT
 public:
-    explicit VideoPanel(QWidget *parent = nullptr);
+    explicit VideoPanel(QWidget *parent = nullptr, VideoOutput output = VideoOutput::Auto);
     ~VideoPanel() override;
 
     // The picture as shown, filters included (null before the first picture).
@@ -29,6 +32,8 @@ public:
     void ClearPicture();
 
     std::shared_ptr<FrameSlot> Slot() const { return slot_; }
+    // Gl while the OpenGL view draws the pictures, else Cpu.
+    VideoOutput Output() const;
 
 signals:
     void mouseMoved(int x, int y, Qt::MouseButtons buttons);
@@ -48,8 +53,12 @@ private slots:
 private:
     void publishSize();
     int refreshIntervalMs() const;
+    void dropGlView();
+    // Repaints the picture: the OpenGL view's when there is one, else the panel's own.
+    void refresh();
 
     std::shared_ptr<FrameSlot> slot_;
+    GlPictureView *glView_ = nullptr;
     // Pictures arriving faster than the screen refreshes (fast speeds) are painted once per
     // refresh: the latest one, when the interval is up.
     QElapsedTimer sincePaint_;

@@ -1,29 +1,11 @@
 #include "playback/YuvPictureConverter.h"
 #include <QtGlobal>
+#include <algorithm>
 #include <libyuv/convert_argb.h>
 
 namespace rovana {
 
 namespace {
-
-// Chroma subsampling of the handled formats, as shifts of width and height.
-bool ChromaShift(AVPixelFormat format, int &sx, int &sy)
-{
-    switch (format) {
-    case AV_PIX_FMT_YUV420P:
-        sx = sy = 1;
-        return true;
-    case AV_PIX_FMT_YUV422P:
-        sx = 1;
-        sy = 0;
-        return true;
-    case AV_PIX_FMT_YUV444P:
-        sx = sy = 0;
-        return true;
-    default:
-        return false;
-    }
-}
 
 int ChromaSize(int size, int shift)
 {
@@ -41,6 +23,44 @@ const libyuv::YuvConstants *Matrix(AVColorSpace space, bool fullRange)
 
 } // namespace
 
+bool YuvPictureConverter::ChromaShift(AVPixelFormat format, int &sx, int &sy)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUV420P:
+        sx = sy = 1;
+        return true;
+    case AV_PIX_FMT_YUV422P:
+        sx = 1;
+        sy = 0;
+        return true;
+    case AV_PIX_FMT_YUV444P:
+        sx = sy = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+AVPixelFormat YuvPictureConverter::PlainFormat(AVPixelFormat format, bool &fullRange)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P:
+        fullRange = true;
+        return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+        fullRange = true;
+        return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+        fullRange = true;
+        return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P:
+        fullRange = true;
+        return AV_PIX_FMT_YUV440P;
+    default:
+        return format;
+    }
+}
+
 YuvPictureConverter::~YuvPictureConverter()
 {
     sws_freeContext(scaler_);
@@ -54,6 +74,37 @@ bool YuvPictureConverter::Handles(AVPixelFormat format, AVColorSpace space, bool
            Matrix(space, fullRange);
 }
 
+namespace {
+
+// Turns rows [top, bottom) of planar YUV into RGB rows of `dst`; `top` is even for 4:2:0.
+bool ConvertRows(AVPixelFormat format, const libyuv::YuvConstants *matrix, const uint8_t *y,
+                 int strideY, const uint8_t *u, int strideU, const uint8_t *v, int strideV,
+                 int chromaShiftY, uint8_t *dst, int dstStride, int width, int top, int bottom)
+{
+    y += static_cast<ptrdiff_t>(top) * strideY;
+    u += static_cast<ptrdiff_t>(top >> chromaShiftY) * strideU;
+    v += static_cast<ptrdiff_t>(top >> chromaShiftY) * strideV;
+    dst += static_cast<ptrdiff_t>(top) * dstStride;
+    const int rows = bottom - top;
+    switch (format) {
+    case AV_PIX_FMT_YUV420P:
+        return libyuv::I420ToARGBMatrix(y, strideY, u, strideU, v, strideV, dst, dstStride, matrix,
+                                        width, rows) == 0;
+    case AV_PIX_FMT_YUV422P:
+        return libyuv::I422ToARGBMatrix(y, strideY, u, strideU, v, strideV, dst, dstStride, matrix,
+                                        width, rows) == 0;
+    default:
+        return libyuv::I444ToARGBMatrix(y, strideY, u, strideU, v, strideV, dst, dstStride, matrix,
+                                        width, rows) == 0;
+    }
+}
+
+// Source rows scaled per band: the band's scaled rows are turned into RGB while they are
+// still in the cache, instead of a whole scaled picture going out to memory and back.
+constexpr int kBandRows = 64;
+
+} // namespace
+
 bool YuvPictureConverter::Convert(const AVFrame *frame, AVPixelFormat format, bool fullRange,
                                   QImage &out)
 {
@@ -65,51 +116,47 @@ bool YuvPictureConverter::Convert(const AVFrame *frame, AVPixelFormat format, bo
         return false;
     const int w = out.width();
     const int h = out.height();
-    const uint8_t *y = frame->data[0];
-    const uint8_t *u = frame->data[1];
-    const uint8_t *v = frame->data[2];
-    int strideY = frame->linesize[0];
-    int strideU = frame->linesize[1];
-    int strideV = frame->linesize[2];
-    if (w != frame->width || h != frame->height) {
-        // Scaling the planes first converts only the pixels that are shown. swscale's fast
-        // bilinear scaler is the quicker of the two libraries at this; the range is left as is.
-        const int cw = ChromaSize(w, sx), ch = ChromaSize(h, sy);
-        const size_t lumaBytes = static_cast<size_t>(w) * h;
-        const size_t chromaBytes = static_cast<size_t>(cw) * ch;
-        scaled_.resize(lumaBytes + 2 * chromaBytes);
-        uint8_t *planes[4] = {scaled_.data(), scaled_.data() + lumaBytes,
-                              scaled_.data() + lumaBytes + chromaBytes, nullptr};
-        int strides[4] = {w, cw, cw, 0};
-        scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, format, w, h, format,
-                                       SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-        if (!scaler_ || sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes,
-                                  strides) <= 0)
-            return false;
-        y = planes[0];
-        u = planes[1];
-        v = planes[2];
-        strideY = w;
-        strideU = strideV = cw;
-    }
     uint8_t *dst = out.bits();
     const int dstStride = static_cast<int>(out.bytesPerLine());
-    int ret = -1;
-    switch (format) {
-    case AV_PIX_FMT_YUV420P:
-        ret = libyuv::I420ToARGBMatrix(y, strideY, u, strideU, v, strideV, dst, dstStride, matrix,
-                                       w, h);
-        break;
-    case AV_PIX_FMT_YUV422P:
-        ret = libyuv::I422ToARGBMatrix(y, strideY, u, strideU, v, strideV, dst, dstStride, matrix,
-                                       w, h);
-        break;
-    default:
-        ret = libyuv::I444ToARGBMatrix(y, strideY, u, strideU, v, strideV, dst, dstStride, matrix,
-                                       w, h);
-        break;
+    if (w == frame->width && h == frame->height) {
+        return ConvertRows(format, matrix, frame->data[0], frame->linesize[0], frame->data[1],
+                           frame->linesize[1], frame->data[2], frame->linesize[2], sy, dst,
+                           dstStride, w, 0, h);
     }
-    return ret == 0;
+    // Scaling the planes first converts only the pixels that are shown. swscale's fast
+    // bilinear scaler is the quicker of the two libraries at this; the range is left as is.
+    const int cw = ChromaSize(w, sx), ch = ChromaSize(h, sy);
+    const size_t lumaBytes = static_cast<size_t>(w) * h;
+    const size_t chromaBytes = static_cast<size_t>(cw) * ch;
+    scaled_.resize(lumaBytes + 2 * chromaBytes);
+    uint8_t *planes[4] = {scaled_.data(), scaled_.data() + lumaBytes,
+                          scaled_.data() + lumaBytes + chromaBytes, nullptr};
+    const int strides[4] = {w, cw, cw, 0};
+    scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, format, w, h, format,
+                                   SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    if (!scaler_)
+        return false;
+    // Output rows are converted up to a chroma row boundary; the rest waits for the next band.
+    const int rowAlign = 1 << sy;
+    int scaledRows = 0, convertedRows = 0;
+    for (int top = 0; top < frame->height; top += kBandRows) {
+        const int rows = std::min(kBandRows, frame->height - top);
+        const uint8_t *band[4] = {nullptr, nullptr, nullptr, nullptr};
+        for (int plane = 0; plane < 3; ++plane)
+            band[plane] = frame->data[plane] +
+                          static_cast<ptrdiff_t>(plane ? top >> sy : top) * frame->linesize[plane];
+        const int written = sws_scale(scaler_, band, frame->linesize, top, rows, planes, strides);
+        if (written < 0)
+            return false;
+        scaledRows += written;
+        const int ready = scaledRows >= h ? h : scaledRows / rowAlign * rowAlign;
+        if (ready > convertedRows &&
+            !ConvertRows(format, matrix, planes[0], strides[0], planes[1], strides[1], planes[2],
+                         strides[2], sy, dst, dstStride, w, convertedRows, ready))
+            return false;
+        convertedRows = std::max(convertedRows, ready);
+    }
+    return convertedRows == h;
 }
 
 } // namespace rovana

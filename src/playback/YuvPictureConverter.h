@@ -21,6 +21,11 @@ public:
     // True when Convert handles pictures of this plain (non-"J") format, colour space and
     // range: BT.709 pictures (but for limited range) and all others as BT.601.
     static bool Handles(AVPixelFormat format, AVColorSpace space, bool fullRange);
+    // The plain format of MJPEG's deprecated full-range "J" formats, setting `fullRange`;
+    // other formats come back as they are.
+    static AVPixelFormat PlainFormat(AVPixelFormat format, bool &fullRange);
+    // Chroma subsampling (shifts of width and height) of the handled planar layouts.
+    static bool ChromaShift(AVPixelFormat plainFormat, int &sx, int &sy);
 
     // Fills `out` (Format_RGB32, already of the wanted size) from the picture; `format` is
     // the plain format and `fullRange` its range. False when they are not handled.
