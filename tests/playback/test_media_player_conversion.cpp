@@ -1,91 +1,16 @@
 // The conversion of decoded pictures to the panel's RGB image: every pixel layout the
 // decoders give, both ranges, both matrices, scaled or not, upside-down rows, and images the
 // panel still holds staying untouched by the next picture.
+#include "picture_fixture.h"
+#include "playback/FrameSlot.h"
 #include "playback/VideoFilterChain.h"
+#include "playback/YuvColourMatrix.h"
 #include <gtest/gtest.h>
 
 using namespace rovana;
+using namespace rovana::testing;
 
 namespace {
-
-// Saturated colours blended smoothly between the corners: scalers agree closely on it, and
-// a wrong matrix, range or channel order shows at once.
-QImage Original(int width, int height)
-{
-    QImage img(width, height, QImage::Format_RGB32);
-    const QColor corners[4] = {QColor(230, 20, 20), QColor(20, 20, 230), QColor(240, 230, 30),
-                               QColor(30, 200, 60)};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const double fx = double(x) / (width - 1), fy = double(y) / (height - 1);
-            const double w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-            double r = 0, g = 0, b = 0;
-            for (int i = 0; i < 4; ++i) {
-                r += w[i] * corners[i].red();
-                g += w[i] * corners[i].green();
-                b += w[i] * corners[i].blue();
-            }
-            img.setPixel(x, y, qRgb(int(r + 0.5), int(g + 0.5), int(b + 0.5)));
-        }
-    return img;
-}
-
-struct YuvCase
-{
-    const char *name;
-    AVPixelFormat format; // as the decoder gives it, "J" formats included
-    AVColorRange range;
-    AVColorSpace space;
-    QSize source;
-    QSize panel; // empty: the picture's own size
-};
-
-void PrintTo(const YuvCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-// The original turned into the case's YUV layout by swscale's accurate path.
-ff::FramePtr ToYuv(const QImage &rgb, const YuvCase &c)
-{
-    ff::FramePtr f(av_frame_alloc());
-    f->format = c.format;
-    f->width = rgb.width();
-    f->height = rgb.height();
-    f->color_range = c.range;
-    f->colorspace = c.space;
-    f->sample_aspect_ratio = {1, 1};
-    if (av_frame_get_buffer(f.get(), 0) < 0)
-        return nullptr;
-    SwsContext *sws =
-        sws_getContext(rgb.width(), rgb.height(), AV_PIX_FMT_BGRA, rgb.width(), rgb.height(),
-                       c.format, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-    const int *coeffs =
-        sws_getCoefficients(c.space == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
-    sws_setColorspaceDetails(sws, coeffs, 1, coeffs, c.range == AVCOL_RANGE_JPEG ? 1 : 0, 0,
-                             1 << 16, 1 << 16);
-    const uint8_t *src[4] = {rgb.constBits(), nullptr, nullptr, nullptr};
-    const int srcStride[4] = {static_cast<int>(rgb.bytesPerLine()), 0, 0, 0};
-    sws_scale(sws, src, srcStride, 0, rgb.height(), f->data, f->linesize);
-    sws_freeContext(sws);
-    return f;
-}
-
-// Mean absolute difference per colour channel (0-255) and the largest of the three.
-double MeanDifference(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return 255;
-    double sum[3] = {0, 0, 0};
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum[0] += std::abs(qRed(p) - qRed(q));
-            sum[1] += std::abs(qGreen(p) - qGreen(q));
-            sum[2] += std::abs(qBlue(p) - qBlue(q));
-        }
-    return std::max({sum[0], sum[1], sum[2]}) / (a.width() * a.height());
-}
 
 class PictureConversion : public ::testing::TestWithParam<YuvCase>
 {
@@ -204,3 +129,66 @@ TEST(PictureConversionRows, AnImageStillHeldIsNotOverwrittenByTheNextPicture)
 }
 
 } // namespace
+
+// The OpenGL view's colour matrix gives back the colours swscale made the samples from, for
+// both matrices and both ranges.
+TEST(YuvColourMatrixTest, GivesBackTheColoursOfTheSamples)
+{
+    const QColor colours[] = {QColor(0, 0, 0),     QColor(255, 255, 255), QColor(128, 128, 128),
+                              QColor(230, 20, 20), QColor(20, 20, 230),   QColor(240, 230, 30),
+                              QColor(30, 200, 60)};
+    for (const AVColorSpace space : {AVCOL_SPC_BT470BG, AVCOL_SPC_BT709}) {
+        for (const AVColorRange range : {AVCOL_RANGE_MPEG, AVCOL_RANGE_JPEG}) {
+            const YuvColourMatrix matrix = YuvColourMatrix::For(space, range == AVCOL_RANGE_JPEG);
+            for (const QColor &colour : colours) {
+                QImage flat(16, 16, QImage::Format_RGB32);
+                flat.fill(colour);
+                const ff::FramePtr yuv =
+                    ToYuv(flat, {"", AV_PIX_FMT_YUV444P, range, space, {16, 16}, {}});
+                ASSERT_TRUE(yuv);
+                const auto rgb = matrix.Apply(yuv->data[0][0], yuv->data[1][0], yuv->data[2][0]);
+                SCOPED_TRACE(::testing::Message() << "space " << space << " range " << range
+                                                  << " colour " << colour.name().toStdString());
+                EXPECT_NEAR(rgb[0], colour.red(), 2);
+                EXPECT_NEAR(rgb[1], colour.green(), 2);
+                EXPECT_NEAR(rgb[2], colour.blue(), 2);
+            }
+        }
+    }
+}
+
+// A panel drawing planes takes the planar YUV layouts only; the picture it holds is converted
+// when somebody grabs it, and a converted picture presented later replaces the planes.
+TEST(FrameSlotPlanes, HoldsPlanesForAPanelThatDrawsThem)
+{
+    FrameSlot slot;
+    slot.SetTargetSize({320, 180});
+    EXPECT_FALSE(slot.AcceptsPlanes(AV_PIX_FMT_YUV420P));
+    slot.SetDrawsPlanes(true);
+    for (const AVPixelFormat format :
+         {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUV444P})
+        EXPECT_TRUE(slot.AcceptsPlanes(format)) << format;
+    for (const AVPixelFormat format : {AV_PIX_FMT_NV12, AV_PIX_FMT_YUV420P10LE, AV_PIX_FMT_RGB24})
+        EXPECT_FALSE(slot.AcceptsPlanes(format)) << format;
+
+    const QImage original = Original(640, 360);
+    const ff::FramePtr yuv = ToYuv(
+        original, {"", AV_PIX_FMT_YUV420P, AVCOL_RANGE_MPEG, AVCOL_SPC_BT470BG, {640, 360}, {}});
+    ASSERT_TRUE(yuv);
+    const FrameSlot::Planes planes(av_frame_clone(yuv.get()), ff::FrameFree());
+    slot.PresentPlanes(planes, 1000);
+    EXPECT_EQ(slot.LatestPlanes(), planes);
+    EXPECT_EQ(slot.ShownSize(), QSize(320, 180));
+    EXPECT_EQ(slot.LatestPosition(), 1000);
+    const QImage grabbed = slot.Latest();
+    EXPECT_LT(MeanDifference(grabbed, original.scaled(320, 180, Qt::IgnoreAspectRatio,
+                                                      Qt::SmoothTransformation)),
+              2.5);
+
+    QImage small(160, 90, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    slot.Present(small, 2000);
+    EXPECT_FALSE(slot.LatestPlanes());
+    EXPECT_EQ(slot.Latest(), small);
+    EXPECT_EQ(slot.ShownSize(), QSize(160, 90));
+}

@@ -27,11 +27,16 @@ double meanDifference(const QImage &a, const QImage &b)
 }
 
 // The first picture of the clip as shown with the given settings (player paused at once).
-QImage firstPicture(const QString &filter, bool flip, QSize panelSize = {320, 240})
+// With `planes` the panel stands for one that draws YUV planes itself (as the OpenGL view
+// does) and receives the decoded picture there.
+QImage firstPicture(const QString &filter, bool flip, QSize panelSize = {320, 240},
+                    FrameSlot::Planes *planes = nullptr)
 {
-    VideoPanel panel;
+    VideoPanel panel(nullptr, VideoOutput::Cpu);
     panel.resize(panelSize);
     panel.show();
+    if (planes)
+        panel.Slot()->SetDrawsPlanes(true);
     FfmpegPlayer player;
     player.setVideoFilterText(filter);
     player.setFlipVertical(flip);
@@ -40,6 +45,8 @@ QImage firstPicture(const QString &filter, bool flip, QSize panelSize = {320, 24
     player.Pause();
     EXPECT_TRUE(positions.wait(5000));
     QImage img = panel.GrabPicture();
+    if (planes)
+        *planes = panel.Slot()->LatestPlanes();
     player.Stop(true);
     return img;
 }
@@ -66,6 +73,23 @@ TEST(MediaPlayerPicture, FiltersMirrorAndFlipThePicture)
         EXPECT_LT(meanDifference(shown, expected), 3.0);
         if (c.mirrored || c.flipped)
             EXPECT_GT(meanDifference(shown, plain), 20.0); // the picture is not symmetric
+    }
+}
+
+// A panel that draws planes gets the decoded (and filtered) picture unconverted; grabbing it
+// converts it then, to the same picture the CPU panel shows.
+TEST(MediaPlayerPicture, APanelDrawingPlanesGetsThePictureUnconverted)
+{
+    for (const bool flip : {false, true}) {
+        SCOPED_TRACE(flip ? "flipped" : "plain");
+        const QImage converted = firstPicture("", flip);
+        FrameSlot::Planes planes;
+        const QImage grabbed = firstPicture("", flip, {320, 240}, &planes);
+        ASSERT_TRUE(planes);
+        EXPECT_EQ(QSize(planes->width, planes->height), QSize(320, 240));
+        EXPECT_EQ(planes->linesize[0] < 0, flip); // vflip's rows, as the filter gave them
+        ASSERT_EQ(grabbed.size(), QSize(320, 240));
+        EXPECT_LT(meanDifference(grabbed, converted), 1.0);
     }
 }
 

@@ -63,8 +63,13 @@ struct SessionRig
         l.focusedRecord = [this] { return focused; };
         l.focusRecord = [this](int i) { focused = i; };
         l.recordPath = [this](int i) { return paths.value(i); };
-        l.setFrontMark = [this](int i, const QString &t) { log << QString("mark %1 %2").arg(i).arg(t); };
-        l.readClipTelemetry = [this](const QString &p) { log << "read " + p; return telemetryOk; };
+        l.setFrontMark = [this](int i, const QString &t) {
+            log << QString("mark %1 %2").arg(i).arg(t);
+        };
+        l.readClipTelemetry = [this](const QString &p) {
+            log << "read " + p;
+            return telemetryOk;
+        };
         l.clearRoute = [this] { log << "clearRoute"; };
         l.drawRoute = [this] { log << "drawRoute"; };
         l.drawSensorBackground = [this] { log << "background"; };
@@ -77,8 +82,10 @@ struct SessionRig
         l.chooseClipFile = [this] { return chosenFile; };
         l.resetFrontRearSwapped = [] {};
         session = std::make_unique<PlayerSession>(&player, c, l);
-        QObject::connect(c.trkBar, &QSlider::valueChanged, [this] { session->trkBarPropertiesChange(); });
-        QObject::connect(c.trkSpeed, &QSlider::valueChanged, [this] { session->trkSpeedPropertiesChange(); });
+        QObject::connect(c.trkBar, &QSlider::valueChanged,
+                         [this] { session->trkBarPropertiesChange(); });
+        QObject::connect(c.trkSpeed, &QSlider::valueChanged,
+                         [this] { session->trkSpeedPropertiesChange(); });
     }
 
     // Opens record `i` from the table and lets the player report the file as opened.
@@ -111,9 +118,14 @@ TEST(PlayerSession, CatalogueOpenReadsTelemetryThenPlays)
     EXPECT_EQ(rig.log, (QStringList{"resetSecond", "read /card/Normal/b.avi", "clearRoute",
                                     "drawRoute", "background", "traces"}));
     // Stopped first, the speed reset, then opened, paused and resumed with the hook on.
-    const QStringList expected{"Stop(wait)", "SetPlaybackSpeed(1)", "SetMasterClock(2)",
-                               "SetPlaybackSpeed(1)", "Open(/card/Normal/b.avi)", "Pause",
-                               "SetAudioHook(1)", "Resume"};
+    const QStringList expected{"Stop(wait)",
+                               "SetPlaybackSpeed(1)",
+                               "SetMasterClock(2)",
+                               "SetPlaybackSpeed(1)",
+                               "Open(/card/Normal/b.avi)",
+                               "Pause",
+                               "SetAudioHook(1)",
+                               "Resume"};
     EXPECT_EQ(rig.player.calls, expected);
     EXPECT_TRUE(rig.player.AudioHook());
     EXPECT_TRUE(rig.c.btnPlay->isChecked());
