@@ -49,9 +49,12 @@ public:
     void Detach();
     void SetTargetSize(QSize size);
     void SetDrawsPlanes(bool draws);
+    // Asks a paused player to show its picture again (the panel's way of drawing changed).
+    void RequestRefresh() { sizeSerial_.fetch_add(1); }
     void Clear();
 
-    // Bumped whenever the target size changes, so a paused player can convert again.
+    // Bumped whenever the target size changes (or RequestRefresh), so a paused player can
+    // convert again.
     uint64_t SizeSerial() const { return sizeSerial_.load(); }
 
 private:

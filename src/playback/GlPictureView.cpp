@@ -177,8 +177,15 @@ void GlPictureView::paintGL()
     if (!frame)
         return;
     if (frame != uploaded_) {
-        if (!upload(*frame))
+        for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+            // errors left by others are not this upload's
+        }
+        // A driver that refuses the textures would leave the panel black: the CPU path
+        // takes over instead.
+        if (!upload(*frame) || glGetError() != GL_NO_ERROR) {
+            fail();
             return;
+        }
         uploaded_ = frame;
     }
     bool fullRange = frame->color_range == AVCOL_RANGE_JPEG;

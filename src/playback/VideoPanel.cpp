@@ -23,17 +23,36 @@ VideoPanel::VideoPanel(QWidget *parent, VideoOutput output)
     paintLater_.setSingleShot(true);
     connect(&paintLater_, &QTimer::timeout, this, &VideoPanel::refresh);
 
-    // The probe makes a context: skipped when the CPU path is asked for anyway.
-    const QString env = qEnvironmentVariable("ROVANA_VIDEO_OUTPUT");
-    const bool cpuAsked = output == VideoOutput::Cpu ||
-                          (output == VideoOutput::Auto &&
-                           env.trimmed().compare(QLatin1String("cpu"), Qt::CaseInsensitive) == 0);
-    if (ChooseVideoOutput(output, env, cpuAsked ? GlCapability{} : ProbeGl()) == VideoOutput::Gl) {
-        glView_ = new GlPictureView(slot_, this);
-        glView_->setGeometry(rect());
-        connect(glView_, &GlPictureView::failed, this, &VideoPanel::dropGlView,
-                Qt::QueuedConnection);
-        slot_->SetDrawsPlanes(true);
+    // A request for OpenGL is met at once; the automatic choice probes the driver, which
+    // costs a context (a few hundred ms with a software renderer), so it waits until the
+    // panel is first shown rather than hold up the window.
+    const QString env = qEnvironmentVariable("ROVANA_VIDEO_OUTPUT").trimmed().toLower();
+    if (output == VideoOutput::Gl || (output == VideoOutput::Auto && env == QLatin1String("gl")))
+        chooseOutput(output);
+    else if (output == VideoOutput::Auto && env != QLatin1String("cpu"))
+        probeWhenShown_ = true;
+}
+
+void VideoPanel::chooseOutput(VideoOutput requested)
+{
+    if (glView_ || ChooseVideoOutput(requested, qEnvironmentVariable("ROVANA_VIDEO_OUTPUT"),
+                                     ProbeGl()) != VideoOutput::Gl)
+        return;
+    glView_ = new GlPictureView(slot_, this);
+    glView_->setGeometry(rect());
+    glView_->setVisible(isVisible());
+    connect(glView_, &GlPictureView::failed, this, &VideoPanel::dropGlView, Qt::QueuedConnection);
+    slot_->SetDrawsPlanes(true);
+    // A paused player shows its picture again, now as planes for the view.
+    slot_->RequestRefresh();
+}
+
+void VideoPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (probeWhenShown_) {
+        probeWhenShown_ = false;
+        QTimer::singleShot(0, this, [this] { chooseOutput(VideoOutput::Auto); });
     }
 }
 
@@ -46,6 +65,7 @@ void VideoPanel::dropGlView()
 {
     // The player converts from now on; the picture held as planes is converted once here.
     slot_->SetDrawsPlanes(false);
+    slot_->RequestRefresh();
     if (glView_) {
         glView_->hide();
         glView_->deleteLater();

@@ -43,6 +43,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -53,12 +54,14 @@ private slots:
 private:
     void publishSize();
     int refreshIntervalMs() const;
+    void chooseOutput(VideoOutput requested);
     void dropGlView();
     // Repaints the picture: the OpenGL view's when there is one, else the panel's own.
     void refresh();
 
     std::shared_ptr<FrameSlot> slot_;
     GlPictureView *glView_ = nullptr;
+    bool probeWhenShown_ = false;
     // Pictures arriving faster than the screen refreshes (fast speeds) are painted once per
     // refresh: the latest one, when the interval is up.
     QElapsedTimer sincePaint_;

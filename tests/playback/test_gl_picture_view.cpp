@@ -105,6 +105,23 @@ INSTANTIATE_TEST_SUITE_P(
                  true}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The automatic choice is made once the panel shows; Mesa's software renderer here keeps the
+// CPU path and no OpenGL widget is made.
+TEST(VideoOutputChoice, AutomaticPanelOnASoftwareRendererStaysOnTheCpu)
+{
+    ASSERT_TRUE(qEnvironmentVariableIsEmpty("ROVANA_VIDEO_OUTPUT"));
+    ASSERT_TRUE(ProbeGl().context);
+    ASSERT_TRUE(IsSoftwareRenderer(ProbeGl().renderer)) << qPrintable(ProbeGl().renderer);
+    VideoPanel panel;
+    panel.resize(320, 180);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.Output(), VideoOutput::Cpu);
+    EXPECT_EQ(panel.findChild<QOpenGLWidget *>(), nullptr);
+    EXPECT_FALSE(panel.Slot()->AcceptsPlanes(AV_PIX_FMT_YUV420P));
+}
+
 TEST(VideoOutputChoice, OpenGlOnAGraphicsCardUnlessToldOtherwise)
 {
     const GlCapability card{true, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"};
