@@ -40,7 +40,8 @@ void VideoPanel::chooseOutput(VideoOutput requested)
         return;
     glView_ = new GlPictureView(slot_, this);
     glView_->setGeometry(rect());
-    glView_->setVisible(isVisible());
+    if (isVisible())
+        glView_->show(); // a child made after its parent showed starts hidden
     connect(glView_, &GlPictureView::failed, this, &VideoPanel::dropGlView, Qt::QueuedConnection);
     slot_->SetDrawsPlanes(true);
     // A paused player shows its picture again, now as planes for the view.

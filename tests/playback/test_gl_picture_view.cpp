@@ -49,6 +49,7 @@ TEST_P(GlPictureViewDraws, ThePictureTheSamplesWereMadeFrom)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     auto *view = panel.findChild<QOpenGLWidget *>();
     ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
 
     const QImage original = Original(c.picture.source.width(), c.picture.source.height());
     ff::FramePtr yuv =
