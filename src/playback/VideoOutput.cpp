@@ -43,17 +43,22 @@ bool IsSoftwareRenderer(const QString &renderer)
     return false;
 }
 
+VideoOutput RequestedVideoOutput(VideoOutput requested, const QString &environment)
+{
+    if (requested != VideoOutput::Auto)
+        return requested;
+    const QString env = environment.trimmed().toLower();
+    if (env == QLatin1String("gl"))
+        return VideoOutput::Gl;
+    if (env == QLatin1String("cpu"))
+        return VideoOutput::Cpu;
+    return VideoOutput::Auto;
+}
+
 VideoOutput ChooseVideoOutput(VideoOutput requested, const QString &environment,
                               const GlCapability &gl)
 {
-    VideoOutput wanted = requested;
-    if (wanted == VideoOutput::Auto) {
-        const QString env = environment.trimmed().toLower();
-        if (env == QLatin1String("gl"))
-            wanted = VideoOutput::Gl;
-        else if (env == QLatin1String("cpu"))
-            wanted = VideoOutput::Cpu;
-    }
+    VideoOutput wanted = RequestedVideoOutput(requested, environment);
     if (wanted == VideoOutput::Auto)
         wanted =
             gl.context && !IsSoftwareRenderer(gl.renderer) ? VideoOutput::Gl : VideoOutput::Cpu;

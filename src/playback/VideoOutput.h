@@ -22,6 +22,9 @@ const GlCapability &ProbeGl();
 // cores the decoder needs, for more than the CPU conversion costs.
 bool IsSoftwareRenderer(const QString &renderer);
 
+// `requested` unless Auto, then what ROVANA_VIDEO_OUTPUT (`environment`) names, else Auto.
+VideoOutput RequestedVideoOutput(VideoOutput requested, const QString &environment);
+
 // The output to use: `requested` unless Auto, then ROVANA_VIDEO_OUTPUT ("gl", "cpu") when set,
 // then OpenGL only on a hardware renderer. Gl without a context falls back to Cpu.
 VideoOutput ChooseVideoOutput(VideoOutput requested, const QString &environment,

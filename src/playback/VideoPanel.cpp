@@ -26,11 +26,16 @@ VideoPanel::VideoPanel(QWidget *parent, VideoOutput output)
     // A request for OpenGL is met at once; the automatic choice probes the driver, which
     // costs a context (a few hundred ms with a software renderer), so it waits until the
     // panel is first shown rather than hold up the window.
-    const QString env = qEnvironmentVariable("ROVANA_VIDEO_OUTPUT").trimmed().toLower();
-    if (output == VideoOutput::Gl || (output == VideoOutput::Auto && env == QLatin1String("gl")))
+    switch (RequestedVideoOutput(output, qEnvironmentVariable("ROVANA_VIDEO_OUTPUT"))) {
+    case VideoOutput::Gl:
         chooseOutput(output);
-    else if (output == VideoOutput::Auto && env != QLatin1String("cpu"))
+        break;
+    case VideoOutput::Auto:
         probeWhenShown_ = true;
+        break;
+    case VideoOutput::Cpu:
+        break;
+    }
 }
 
 void VideoPanel::chooseOutput(VideoOutput requested)
