@@ -99,9 +99,11 @@ bool ConvertRows(AVPixelFormat format, const libyuv::YuvConstants *matrix, const
     }
 }
 
-// Source rows scaled per band: the band's scaled rows are turned into RGB while they are
-// still in the cache, instead of a whole scaled picture going out to memory and back.
-constexpr int kBandRows = 64;
+// Source rows scaled per band by swscale: the band's scaled rows are turned into RGB while
+// they are still in the cache, instead of a whole scaled picture going out to memory and back.
+constexpr int kSourceBandRows = 64;
+// Output rows per band of the two-tap scaler, for the same reason (even, for 4:2:0 chroma).
+constexpr int kOutputBandRows = 16;
 
 } // namespace
 
@@ -116,15 +118,55 @@ bool YuvPictureConverter::Convert(const AVFrame *frame, AVPixelFormat format, bo
         return false;
     const int w = out.width();
     const int h = out.height();
-    uint8_t *dst = out.bits();
-    const int dstStride = static_cast<int>(out.bytesPerLine());
     if (w == frame->width && h == frame->height) {
         return ConvertRows(format, matrix, frame->data[0], frame->linesize[0], frame->data[1],
-                           frame->linesize[1], frame->data[2], frame->linesize[2], sy, dst,
-                           dstStride, w, 0, h);
+                           frame->linesize[1], frame->data[2], frame->linesize[2], sy, out.bits(),
+                           static_cast<int>(out.bytesPerLine()), w, 0, h);
     }
-    // Scaling the planes first converts only the pixels that are shown. swscale's fast
-    // bilinear scaler is the quicker of the two libraries at this; the range is left as is.
+    // Scaling the planes first converts only the pixels that are shown.
+    if (luma_.Prepare(frame->width, frame->height, w, h) &&
+        chroma_.Prepare(ChromaSize(frame->width, sx), ChromaSize(frame->height, sy),
+                        ChromaSize(w, sx), ChromaSize(h, sy)))
+        return ScaleInBands(frame, format, matrix, sx, sy, out);
+    return ScaleWithSwscale(frame, format, matrix, sx, sy, out);
+}
+
+bool YuvPictureConverter::ScaleInBands(const AVFrame *frame, AVPixelFormat format,
+                                       const libyuv::YuvConstants *matrix, int sx, int sy,
+                                       QImage &out)
+{
+    const int w = out.width(), h = out.height(), cw = ChromaSize(w, sx);
+    const int dstStride = static_cast<int>(out.bytesPerLine());
+    const int chromaBandRows = kOutputBandRows >> sy;
+    band_.resize(static_cast<size_t>(w) * kOutputBandRows +
+                 2 * static_cast<size_t>(cw) * chromaBandRows);
+    uint8_t *bandY = band_.data();
+    uint8_t *bandU = bandY + static_cast<size_t>(w) * kOutputBandRows;
+    uint8_t *bandV = bandU + static_cast<size_t>(cw) * chromaBandRows;
+    for (int top = 0; top < h; top += kOutputBandRows) {
+        const int rows = std::min(kOutputBandRows, h - top);
+        for (int r = 0; r < rows; ++r)
+            luma_.ScaleRow(frame->data[0], frame->linesize[0], top + r, bandY + r * w);
+        const int chromaTop = top >> sy;
+        const int chromaRows = ChromaSize(top + rows, sy) - chromaTop;
+        for (int r = 0; r < chromaRows; ++r) {
+            chroma_.ScaleRow(frame->data[1], frame->linesize[1], chromaTop + r, bandU + r * cw);
+            chroma_.ScaleRow(frame->data[2], frame->linesize[2], chromaTop + r, bandV + r * cw);
+        }
+        if (!ConvertRows(format, matrix, bandY, w, bandU, cw, bandV, cw, sy,
+                         out.bits() + static_cast<ptrdiff_t>(top) * dstStride, dstStride, w, 0,
+                         rows))
+            return false;
+    }
+    return true;
+}
+
+bool YuvPictureConverter::ScaleWithSwscale(const AVFrame *frame, AVPixelFormat format,
+                                           const libyuv::YuvConstants *matrix, int sx, int sy,
+                                           QImage &out)
+{
+    // swscale's fast bilinear scaler is the same filter; the range is left as is.
+    const int w = out.width(), h = out.height();
     const int cw = ChromaSize(w, sx), ch = ChromaSize(h, sy);
     const size_t lumaBytes = static_cast<size_t>(w) * h;
     const size_t chromaBytes = static_cast<size_t>(cw) * ch;
@@ -139,8 +181,8 @@ bool YuvPictureConverter::Convert(const AVFrame *frame, AVPixelFormat format, bo
     // Output rows are converted up to a chroma row boundary; the rest waits for the next band.
     const int rowAlign = 1 << sy;
     int scaledRows = 0, convertedRows = 0;
-    for (int top = 0; top < frame->height; top += kBandRows) {
-        const int rows = std::min(kBandRows, frame->height - top);
+    for (int top = 0; top < frame->height; top += kSourceBandRows) {
+        const int rows = std::min(kSourceBandRows, frame->height - top);
         const uint8_t *band[4] = {nullptr, nullptr, nullptr, nullptr};
         for (int plane = 0; plane < 3; ++plane)
             band[plane] = frame->data[plane] +
@@ -152,7 +194,8 @@ bool YuvPictureConverter::Convert(const AVFrame *frame, AVPixelFormat format, bo
         const int ready = scaledRows >= h ? h : scaledRows / rowAlign * rowAlign;
         if (ready > convertedRows &&
             !ConvertRows(format, matrix, planes[0], strides[0], planes[1], strides[1], planes[2],
-                         strides[2], sy, dst, dstStride, w, convertedRows, ready))
+                         strides[2], sy, out.bits(), static_cast<int>(out.bytesPerLine()), w,
+                         convertedRows, ready))
             return false;
         convertedRows = std::max(convertedRows, ready);
     }

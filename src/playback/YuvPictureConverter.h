@@ -1,15 +1,20 @@
 #pragma once
+#include "playback/BilinearPlaneScaler.h"
 #include "playback/FfmpegApi.h"
 #include <QImage>
 #include <cstdint>
 #include <vector>
 
+namespace libyuv {
+struct YuvConstants;
+}
+
 namespace rovana {
 
 // The panel's hot path: planar 8-bit YUV pictures (4:2:0, 4:2:2, 4:4:4, what the recorder's
 // H.264 and MJPEG streams decode to) scaled in YUV to the output size, then turned into
-// 32-bit RGB with libyuv's SIMD rows: a good deal cheaper than swscale converting and scaling
-// in one pass. Other formats are left to the caller.
+// 32-bit RGB with libyuv's SIMD rows, band by band: a good deal cheaper than swscale
+// converting and scaling in one pass. Other formats are left to the caller.
 class YuvPictureConverter
 {
 public:
@@ -32,8 +37,16 @@ public:
     bool Convert(const AVFrame *frame, AVPixelFormat format, bool fullRange, QImage &out);
 
 private:
-    SwsContext *scaler_ = nullptr;
-    std::vector<uint8_t> scaled_; // the picture's planes at the output size
+    // Two-tap scaling band by band; where it does not serve, swscale's.
+    bool ScaleInBands(const AVFrame *frame, AVPixelFormat format,
+                      const libyuv::YuvConstants *matrix, int sx, int sy, QImage &out);
+    bool ScaleWithSwscale(const AVFrame *frame, AVPixelFormat format,
+                          const libyuv::YuvConstants *matrix, int sx, int sy, QImage &out);
+
+    BilinearPlaneScaler luma_, chroma_;
+    std::vector<uint8_t> band_;    // a band of output rows' planes
+    SwsContext *scaler_ = nullptr; // where the two-tap scaler does not serve
+    std::vector<uint8_t> scaled_;  // the picture's planes at the output size
 };
 
 } // namespace rovana

@@ -2,10 +2,12 @@
 // decoders give, both ranges, both matrices, scaled or not, upside-down rows, and images the
 // panel still holds staying untouched by the next picture.
 #include "picture_fixture.h"
+#include "playback/BilinearPlaneScaler.h"
 #include "playback/FrameSlot.h"
 #include "playback/VideoFilterChain.h"
 #include "playback/YuvColourMatrix.h"
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace rovana;
 using namespace rovana::testing;
@@ -75,6 +77,12 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PictureConversion,
                                                    AVCOL_SPC_BT470BG,
                                                    {321, 181},
                                                    {213, 120}},
+                                           YuvCase{"reduced_past_half_swscale",
+                                                   AV_PIX_FMT_YUV420P,
+                                                   AVCOL_RANGE_MPEG,
+                                                   AVCOL_SPC_BT470BG,
+                                                   {640, 360},
+                                                   {192, 108}},
                                            YuvCase{"nv12_other_path",
                                                    AV_PIX_FMT_NV12,
                                                    AVCOL_RANGE_MPEG,
@@ -191,4 +199,109 @@ TEST(FrameSlotPlanes, HoldsPlanesForAPanelThatDrawsThem)
     EXPECT_FALSE(slot.LatestPlanes());
     EXPECT_EQ(slot.Latest(), small);
     EXPECT_EQ(slot.ShownSize(), QSize(160, 90));
+}
+
+namespace {
+
+struct Plane
+{
+    int width, height;
+    std::vector<uint8_t> bytes;
+    const uint8_t *Row(int y) const { return bytes.data() + static_cast<size_t>(y) * width; }
+};
+
+// Noise: any error in a sample's position or weight shows as a large difference.
+Plane Noise(int width, int height)
+{
+    std::mt19937 random(width * 7919 + height);
+    Plane p{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height)};
+    for (uint8_t &b : p.bytes)
+        b = static_cast<uint8_t>(random());
+    return p;
+}
+
+bool HasFastScaler()
+{
+    BilinearPlaneScaler probe;
+    return probe.Prepare(4, 4, 2, 2);
+}
+
+} // namespace
+
+// The fast rows against the same filter computed pixel by pixel: reductions to two thirds
+// (1080p to a 720p panel) and to exactly half, odd sizes, enlargements, widths that leave a
+// remainder after the vector runs, and rows stored bottom up.
+TEST(BilinearPlaneScalerTest, FastRowsMatchThePlainFilter)
+{
+    if (!HasFastScaler())
+        GTEST_SKIP() << "no AVX2 here: the converter uses swscale";
+    const struct
+    {
+        int sw, sh, dw, dh;
+    } cases[] = {{1920, 1080, 1280, 720}, {640, 360, 320, 180}, {321, 181, 213, 120},
+                 {160, 90, 640, 360},     {100, 50, 57, 29},    {1000, 10, 999, 10},
+                 {33, 3, 17, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh);
+        const Plane src = Noise(c.sw, c.sh);
+        BilinearPlaneScaler scaler;
+        ASSERT_TRUE(scaler.Prepare(c.sw, c.sh, c.dw, c.dh));
+        std::vector<uint8_t> fast(c.dw + 32, 0xee), plain(c.dw);
+        for (const bool bottomUp : {false, true}) {
+            const uint8_t *first = bottomUp ? src.Row(c.sh - 1) : src.Row(0);
+            const ptrdiff_t stride = bottomUp ? -c.sw : c.sw;
+            int worst = 0;
+            for (int y = 0; y < c.dh; ++y) {
+                scaler.ScaleRow(first, stride, y, fast.data());
+                BilinearPlaneScaler::ScalePlainRow(first, stride, c.sw, c.sh, c.dw, c.dh, y,
+                                                   plain.data());
+                for (int x = 0; x < c.dw; ++x)
+                    worst = std::max(worst, std::abs(fast[x] - plain[x]));
+                ASSERT_EQ(fast[c.dw], 0xee) << "wrote past the row";
+            }
+            EXPECT_LE(worst, 1) << (bottomUp ? "bottom up" : "top down");
+        }
+    }
+}
+
+// Samples are taken at pixel centres, source x = (x + 0.5) * ratio - 0.5: a ramp whose value
+// is its own position gives each output's source position back (clamped at the edges).
+TEST(BilinearPlaneScalerTest, SamplesAtPixelCentres)
+{
+    if (!HasFastScaler())
+        GTEST_SKIP() << "no AVX2 here: the converter uses swscale";
+    const int size = 250;
+    Plane across{size, size, std::vector<uint8_t>(size * size)};
+    Plane down = across;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            across.bytes[y * size + x] = static_cast<uint8_t>(x);
+            down.bytes[y * size + x] = static_cast<uint8_t>(y);
+        }
+    for (const int out : {167, 125, 249, 400}) {
+        BilinearPlaneScaler scaler;
+        ASSERT_TRUE(scaler.Prepare(size, size, out, out));
+        std::vector<uint8_t> row(out), column(out);
+        scaler.ScaleRow(across.bytes.data(), size, out / 3, row.data());
+        for (int i = 0; i < out; ++i) {
+            const double want = std::clamp((i + 0.5) * size / out - 0.5, 0.0, size - 1.0);
+            EXPECT_NEAR(row[i], want, 0.55) << out << " across " << i;
+        }
+        for (int y = 0; y < out; ++y) {
+            scaler.ScaleRow(down.bytes.data(), size, y, column.data());
+            const double want = std::clamp((y + 0.5) * size / out - 0.5, 0.0, size - 1.0);
+            EXPECT_NEAR(column[out / 2], want, 0.55) << out << " down " << y;
+        }
+    }
+}
+
+TEST(BilinearPlaneScalerTest, LeavesWidthsReducedPastHalfToSwscale)
+{
+    if (!HasFastScaler())
+        GTEST_SKIP() << "no AVX2 here: the converter uses swscale";
+    BilinearPlaneScaler scaler;
+    EXPECT_TRUE(scaler.Prepare(640, 360, 320, 180));
+    EXPECT_FALSE(scaler.Prepare(640, 360, 256, 180));
+    EXPECT_TRUE(scaler.Prepare(640, 360, 320, 10)); // heights are any
+    EXPECT_FALSE(scaler.Prepare(0, 360, 320, 180));
 }
