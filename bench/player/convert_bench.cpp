@@ -1,9 +1,11 @@
 // CPU cost of turning one decoded 1080p picture into the panel's 1280x720 RGB image: the
 // viewer's conversion against plain swscale with the fast bilinear scaler, side by side.
-// CPU is the whole process's, the scaler's slice threads included.
+// CPU is the whole process's, the scaler's slice threads included. The "cold" cases go
+// round eight pictures (24 MB), so each comes from memory as a freshly decoded one does.
 // Usage: build/bin/bench_picture_convert
 #include "playback/VideoFilterChain.h"
 #include <benchmark/benchmark.h>
+#include <vector>
 
 using namespace rovana;
 
@@ -30,22 +32,33 @@ ff::FramePtr MakePicture(AVPixelFormat format, int width, int height)
 
 const QSize kPanel(1280, 720);
 
-void BM_PanelConversion(benchmark::State &state, AVPixelFormat format)
+std::vector<ff::FramePtr> MakePictures(AVPixelFormat format, bool cold)
 {
-    auto pic = MakePicture(format, 1920, 1080);
+    std::vector<ff::FramePtr> pictures;
+    for (int i = 0; i < (cold ? 8 : 1); ++i)
+        pictures.push_back(MakePicture(format, 1920, 1080));
+    return pictures;
+}
+
+void BM_PanelConversion(benchmark::State &state, AVPixelFormat format, bool cold)
+{
+    const auto pictures = MakePictures(format, cold);
     VideoFilterChain chain;
+    size_t next = 0;
     for (auto _ : state) {
-        QImage image = chain.Convert(pic.get(), kPanel);
+        QImage image = chain.Convert(pictures[next++ % pictures.size()].get(), kPanel);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
 
-void BM_Swscale(benchmark::State &state, AVPixelFormat format)
+void BM_Swscale(benchmark::State &state, AVPixelFormat format, bool cold)
 {
-    auto pic = MakePicture(format, 1920, 1080);
+    const auto pictures = MakePictures(format, cold);
     SwsContext *sws = sws_getContext(1920, 1080, format, kPanel.width(), kPanel.height(),
                                      AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    size_t next = 0;
     for (auto _ : state) {
+        const AVFrame *pic = pictures[next++ % pictures.size()].get();
         QImage image(kPanel, QImage::Format_RGB32);
         uint8_t *dst[4] = {image.bits(), nullptr, nullptr, nullptr};
         int stride[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
@@ -57,19 +70,25 @@ void BM_Swscale(benchmark::State &state, AVPixelFormat format)
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_Swscale, yuv420p, AV_PIX_FMT_YUV420P)
+BENCHMARK_CAPTURE(BM_Swscale, yuv420p, AV_PIX_FMT_YUV420P, false)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_PanelConversion, yuv420p, AV_PIX_FMT_YUV420P)
+BENCHMARK_CAPTURE(BM_PanelConversion, yuv420p, AV_PIX_FMT_YUV420P, false)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_Swscale, yuv422p, AV_PIX_FMT_YUV422P)
+BENCHMARK_CAPTURE(BM_Swscale, yuv420p_cold, AV_PIX_FMT_YUV420P, true)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_PanelConversion, yuv422p, AV_PIX_FMT_YUV422P)
+BENCHMARK_CAPTURE(BM_PanelConversion, yuv420p_cold, AV_PIX_FMT_YUV420P, true)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_PanelConversion, nv12_through_swscale, AV_PIX_FMT_NV12)
+BENCHMARK_CAPTURE(BM_Swscale, yuv422p, AV_PIX_FMT_YUV422P, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_PanelConversion, yuv422p, AV_PIX_FMT_YUV422P, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_PanelConversion, nv12_through_swscale, AV_PIX_FMT_NV12, false)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 
