@@ -146,22 +146,4 @@ void BilinearPlaneScaler::ScaleRow(const uint8_t *plane, ptrdiff_t stride, int y
     }
 }
 
-void BilinearPlaneScaler::ScalePlainRow(const uint8_t *plane, ptrdiff_t stride, int srcWidth,
-                                        int srcHeight, int dstWidth, int dstHeight, int y,
-                                        uint8_t *out)
-{
-    int row, fy;
-    SourcePosition(y, srcHeight, dstHeight, 8, row, fy);
-    const uint8_t *top = plane + row * stride;
-    const uint8_t *bottom = plane + std::min(row + 1, srcHeight - 1) * stride;
-    for (int x = 0; x < dstWidth; ++x) {
-        int col, fx;
-        SourcePosition(x, srcWidth, dstWidth, 7, col, fx);
-        const int next = std::min(col + 1, srcWidth - 1);
-        const double left = (top[col] * (256 - fy) + bottom[col] * fy) / 256.0;
-        const double right = (top[next] * (256 - fy) + bottom[next] * fy) / 256.0;
-        out[x] = static_cast<uint8_t>((left * (128 - fx) + right * fx) / 128.0 + 0.5);
-    }
-}
-
 } // namespace rovana

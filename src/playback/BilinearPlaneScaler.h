@@ -22,10 +22,6 @@ public:
     // the source's first row; `stride` may be negative (rows stored bottom up).
     void ScaleRow(const uint8_t *plane, ptrdiff_t stride, int y, uint8_t *out);
 
-    // The same filter, pixel by pixel: the reference the fast path is held to.
-    static void ScalePlainRow(const uint8_t *plane, ptrdiff_t stride, int srcWidth, int srcHeight,
-                              int dstWidth, int dstHeight, int y, uint8_t *out);
-
     // Source sample position of output pixel `i` scaled from `src` to `dst` pixels, in units of
     // 1 / (1 << fractionBits); clamped to the first and last pixel.
     static void SourcePosition(int i, int src, int dst, int fractionBits, int &index,

@@ -220,6 +220,24 @@ Plane Noise(int width, int height)
     return p;
 }
 
+// The two-tap filter pixel by pixel, in floating point: what the fast rows are held to.
+void ScalePlainRow(const uint8_t *plane, ptrdiff_t stride, int srcWidth, int srcHeight,
+                   int dstWidth, int dstHeight, int y, uint8_t *out)
+{
+    int row, fy;
+    BilinearPlaneScaler::SourcePosition(y, srcHeight, dstHeight, 8, row, fy);
+    const uint8_t *top = plane + row * stride;
+    const uint8_t *bottom = plane + std::min(row + 1, srcHeight - 1) * stride;
+    for (int x = 0; x < dstWidth; ++x) {
+        int col, fx;
+        BilinearPlaneScaler::SourcePosition(x, srcWidth, dstWidth, 7, col, fx);
+        const int next = std::min(col + 1, srcWidth - 1);
+        const double left = (top[col] * (256 - fy) + bottom[col] * fy) / 256.0;
+        const double right = (top[next] * (256 - fy) + bottom[next] * fy) / 256.0;
+        out[x] = static_cast<uint8_t>((left * (128 - fx) + right * fx) / 128.0 + 0.5);
+    }
+}
+
 bool HasFastScaler()
 {
     BilinearPlaneScaler probe;
@@ -253,8 +271,7 @@ TEST(BilinearPlaneScalerTest, FastRowsMatchThePlainFilter)
             int worst = 0;
             for (int y = 0; y < c.dh; ++y) {
                 scaler.ScaleRow(first, stride, y, fast.data());
-                BilinearPlaneScaler::ScalePlainRow(first, stride, c.sw, c.sh, c.dw, c.dh, y,
-                                                   plain.data());
+                ScalePlainRow(first, stride, c.sw, c.sh, c.dw, c.dh, y, plain.data());
                 for (int x = 0; x < c.dw; ++x)
                     worst = std::max(worst, std::abs(fast[x] - plain[x]));
                 ASSERT_EQ(fast[c.dw], 0xee) << "wrote past the row";
