@@ -165,7 +165,7 @@ bool YuvPictureConverter::ScaleWithSwscale(const AVFrame *frame, AVPixelFormat f
                                            const libyuv::YuvConstants *matrix, int sx, int sy,
                                            QImage &out)
 {
-    // swscale's fast bilinear scaler is the same filter; the range is left as is.
+    // swscale's fast bilinear scaler, the same two-tap filter; the range is left as is.
     const int w = out.width(), h = out.height();
     const int cw = ChromaSize(w, sx), ch = ChromaSize(h, sy);
     const size_t lumaBytes = static_cast<size_t>(w) * h;
