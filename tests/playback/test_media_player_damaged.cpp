@@ -76,7 +76,7 @@ TEST(MediaPlayerDamaged, DamagedClipsEndCleanly)
         if (failed.isEmpty() && player.Duration() > 0)
             EXPECT_EQ(positions.last().at(0).toLongLong(), player.Duration());
         player.Stop(true);
-        EXPECT_EQ(threadCount(), baseline);
+        EXPECT_TRUE(waitThreadCount(baseline, 500)) << threadNames();
     }
     // The cut clip plays its first half: pictures from the start were shown.
 }

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
+#include <string>
 
 namespace rovana::testing {
 
@@ -21,7 +22,11 @@ bool runFfmpeg(const QStringList &args);
 // Threads of this process right now.
 int threadCount();
 // Waits (events processed) until the thread count is back to `count`; true when it is.
+// A joined thread may still be listed for a moment: the kernel wakes the joiner just before
+// it removes the task. A thread left running stays, so a short wait tells the two apart.
 bool waitThreadCount(int count, int timeoutMs = 3000);
+// The names of this process's threads, for messages.
+std::string threadNames();
 
 // Waits until a state arrives on the spy (OnState) after `from` entries.
 bool waitForState(QSignalSpy &spy, PlayerState state, int timeoutMs = 10000);
