@@ -110,17 +110,21 @@ private:
     }
 
     // Chunks are padded to an even length; a writer that leaves the pad out is followed too
-    // when only the unpadded position holds a chunk id.
+    // when only the unpadded position holds a chunk that fits.
     int64_t next(int64_t dataEnd, uint32_t size, int64_t end)
     {
-        if (size % 2 == 0 || dataEnd + 1 >= end)
-            return dataEnd + 1 > end ? dataEnd : dataEnd + (size % 2);
-        ChunkHeader padded, unpadded;
-        if (end - (dataEnd + 1) >= 8 && header(dataEnd + 1, padded) && Printable(padded.id))
-            return dataEnd + 1;
-        if (end - dataEnd >= 8 && header(dataEnd, unpadded) && Printable(unpadded.id))
+        if (size % 2 == 0 || dataEnd >= end)
             return dataEnd;
-        return dataEnd + 1;
+        if (fits(dataEnd + 1, end) || !fits(dataEnd, end))
+            return dataEnd + 1;
+        return dataEnd;
+    }
+
+    bool fits(int64_t pos, int64_t end)
+    {
+        ChunkHeader h;
+        return end - pos >= 8 && header(pos, h) && Printable(h.id) &&
+               pos + 8 + int64_t(h.size) <= end;
     }
 
     // The anchor chunk at `pos` and the first `id` chunk among the chunks it holds.
