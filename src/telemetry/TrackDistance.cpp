@@ -24,18 +24,33 @@ double DistanceKm(const GpsFix &a, const GpsFix &b)
     return 2 * kEarthRadiusKm * std::asin(std::min(1.0, std::sqrt(h)));
 }
 
+double CourseDegrees(const GpsFix &a, const GpsFix &b)
+{
+    constexpr double kRad = M_PI / 180;
+    const double lat1 = a.latitude * kRad, lat2 = b.latitude * kRad;
+    const double dLon = (b.longitude - a.longitude) * kRad;
+    const double y = std::sin(dLon) * std::cos(lat2);
+    const double x =
+        std::cos(lat1) * std::sin(lat2) - std::sin(lat1) * std::cos(lat2) * std::cos(dLon);
+    const double degrees = std::fmod(std::atan2(y, x) / kRad + 360, 360);
+    return degrees >= 360 ? 0 : degrees;
+}
+
+void TrackLength::fix(const GpsFix &f)
+{
+    if (!HasUsablePosition(f))
+        return;
+    if (usableFixes++ > 0)
+        km += DistanceKm(last_, f);
+    last_ = f;
+}
+
 double TrackDistanceKm(const std::vector<GpsFix> &fixes)
 {
-    double total = 0;
-    const GpsFix *previous = nullptr;
-    for (const GpsFix &f : fixes) {
-        if (!HasUsablePosition(f))
-            continue;
-        if (previous)
-            total += DistanceKm(*previous, f);
-        previous = &f;
-    }
-    return total;
+    TrackLength length;
+    for (const GpsFix &f : fixes)
+        length.fix(f);
+    return length.km;
 }
 
 } // namespace rovana
