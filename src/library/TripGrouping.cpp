@@ -52,7 +52,20 @@ std::optional<qint64> ClipNameStartMs(const QString &fileName)
     const int h = digits(fileName, 9, 2), m = digits(fileName, 11, 2), s = digits(fileName, 13, 2);
     if (!date.isValid() || h < 0 || m < 0 || s < 0 || !QTime::isValid(h, m, s))
         return std::nullopt;
-    return QDateTime(date, QTime(h, m, s)).toMSecsSinceEpoch();
+    // Local time through the zone database is slow; the clips of a card share a few hours,
+    // so the offset of each hour is looked up once.
+    thread_local QDate cachedDate;
+    thread_local int cachedHour = -1;
+    thread_local qint64 cachedOffsetMs = 0;
+    if (date != cachedDate || h != cachedHour) {
+        const QDateTime local(date, QTime(h, 0));
+        cachedOffsetMs = qint64(local.offsetFromUtc()) * 1000;
+        cachedDate = date;
+        cachedHour = h;
+    }
+    const qint64 wall = (date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * 86400000 +
+                        ((h * 60 + m) * 60 + s) * qint64(1000);
+    return wall - cachedOffsetMs;
 }
 
 qint64 ClipStartMs(const QString &fileName, qint64 fileTimeMs, qint64 lengthMs)
@@ -69,11 +82,12 @@ ClipCategory ClipCategoryOfPath(const QString &path)
     if (nameAt <= 0)
         return ClipCategory::Normal;
     const QStringView folder = QStringView(path).first(nameAt + 1); // "…/Event/"
-    for (ClipCategory c : {ClipCategory::Event, ClipCategory::Emergency}) {
-        const QString wanted = QLatin1Char('/') + CategoryFolder(c);
-        if (folder.endsWith(wanted))
-            return c;
-    }
+    static const QString event = QLatin1Char('/') + CategoryFolder(ClipCategory::Event);
+    static const QString emergency = QLatin1Char('/') + CategoryFolder(ClipCategory::Emergency);
+    if (folder.endsWith(event))
+        return ClipCategory::Event;
+    if (folder.endsWith(emergency))
+        return ClipCategory::Emergency;
     return ClipCategory::Normal;
 }
 

@@ -20,7 +20,7 @@ QString tripKey(const Trip &trip)
     return key;
 }
 
-constexpr int kColumnWidths[] = {170, 70, 70, 90, 50};
+constexpr int kColumnWidths[] = {185, 60, 60, 70, 40};
 
 } // namespace
 
