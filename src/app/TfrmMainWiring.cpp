@@ -148,6 +148,7 @@ void TfrmMain::wirePlayer()
     l.focusedRecord = [this] { return library->FocusedRecordIndex(); };
     l.focusRecord = [this](int i) { library->FocusRecord(i); };
     l.recordPath = [this](int i) { return library->RecordPath(i); };
+    l.tripOfRecord = [this](int i) { return library->TripOfRecord(i); };
     l.setFrontMark = [this](int i, const QString &t) { library->SetRecordFandR(i, t); };
     l.readClipTelemetry = [this](const QString &p) { return ReadClipTelemetry(p); };
     l.clearRoute = [this] { routeMap->ClearRoute(); };

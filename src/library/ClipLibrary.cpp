@@ -366,6 +366,13 @@ QString ClipLibrary::RecordPath(int record) const
     return model_->Record(proxy_->mapToSource(proxy_->index(record, 0)).row()).path;
 }
 
+std::optional<TripPlace> ClipLibrary::TripOfRecord(int record) const
+{
+    if (!tripsShown_)
+        return std::nullopt;
+    return tripList_->PlaceOf(record);
+}
+
 int ClipLibrary::RecordOfPath(const QString &path) const
 {
     if (tripsShown_)

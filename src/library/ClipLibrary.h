@@ -1,6 +1,7 @@
 #pragma once
 #include "library/ClipCategory.h"
 #include "library/ClipTableModel.h"
+#include "library/Trip.h"
 
 #include <QObject>
 #include <QString>
@@ -82,6 +83,8 @@ public:
     void SetRecordFandR(int record, const QString &text);
     int RecordOfPath(const QString &path) const; // -1 when not listed
     bool TripsShown() const { return tripsShown_; }
+    // The trip and place in it of a record of the trips list; empty for the table's rows.
+    std::optional<TripPlace> TripOfRecord(int record) const;
     TripList *Trips() const { return tripList_; }
 
     ClipTableModel *Model() const { return model_; }

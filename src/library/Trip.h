@@ -47,4 +47,11 @@ struct Trip
     QVector<TripStretch> MarkedStretches() const;
 };
 
+// A trip and one of its clips (its index in the trip).
+struct TripPlace
+{
+    Trip trip;
+    int clip = 0;
+};
+
 } // namespace rovana

@@ -154,6 +154,15 @@ QString TripList::ClipPath(int clip) const
     return model_->Clip(clip).path;
 }
 
+std::optional<TripPlace> TripList::PlaceOf(int clip) const
+{
+    if (clip < 0 || clip >= model_->ClipCount())
+        return std::nullopt;
+    const int trip = model_->TripOf(clip);
+    const TripClip &first = model_->Trips()[trip].clips.first();
+    return TripPlace{model_->Trips()[trip], clip - ClipOfPath(first.path)};
+}
+
 int TripList::ClipOfPath(const QString &path) const
 {
     return clipOfPath_.value(path, -1);

@@ -1,5 +1,6 @@
 #pragma once
 #include "library/ClipRecord.h"
+#include "library/Trip.h"
 
 #include <QHash>
 #include <QObject>
@@ -33,6 +34,7 @@ public:
     void FocusClip(int clip);
     QString ClipPath(int clip) const;
     int ClipOfPath(const QString &path) const; // -1 when not listed
+    std::optional<TripPlace> PlaceOf(int clip) const;
     TripTreeModel *Model() const { return model_; }
     QTreeView *View() const { return view_; }
 

@@ -69,6 +69,7 @@ void PlayerSession::grdFilesTVDblClick()
     c_.trkSpeed->setValue(0); // runs trkSpeedPropertiesChange when the position changes
     currentRecord = l_.focusedRecord();
     currentClipPath = l_.recordPath(currentRecord);
+    trip_.Set(l_.tripOfRecord ? l_.tripOfRecord(currentRecord) : std::nullopt);
     const QString name = QFileInfo(currentClipPath).fileName();
     l_.setClipCaption(name);
     c_.lblFileName->setText(name);
@@ -106,6 +107,7 @@ void PlayerSession::OpenClipFile(const QString &path)
     l_.resetLastShownSecond();
     openSource = kOpenDialog;
     currentRecord = 0;
+    trip_.Set(std::nullopt);
     currentClipPath = QFileInfo(path).absoluteFilePath();
     l_.setClipCaption(currentClipPath);
     c_.lblFileName->setText(currentClipPath);
@@ -173,7 +175,18 @@ void PlayerSession::playFrontFileOpen(PlayerTime duration)
     c_.trkBar->setSelection(0, 0);
     c_.trkBar->setThumbVisible(duration > 0);
     c_.trkBar->setValue(0);
+    // A clip of a trip: the bar spans the trip and the duration is the trip's.
+    c_.trkBar->setMarks(trip_.Active() ? trip_.Marks(c_.trkBar->maximum())
+                                       : QVector<SeekBar::Mark>{});
+    if (trip_.Active()) {
+        c_.stxDuration->setText(trip_.DurationText());
+        c_.trkBar->setValue(trip_.BarPosition(0, c_.trkBar->maximum()));
+    }
     seekBarUpdating = false;
+    if (pendingSeek_ != kNoTime) {
+        player_->Seek(pendingSeek_);
+        pendingSeek_ = kNoTime;
+    }
     setPlayImage(imgPause);
 }
 
@@ -182,7 +195,10 @@ void PlayerSession::updateThumb(PlayerTime position)
     // Not while the program itself moves the bar or the user holds its thumb.
     if (seekBarUpdating || c_.trkBar->userDragging())
         return;
-    setBarPosition(static_cast<int>(position * c_.trkBar->maximum() / clipDuration), true);
+    setBarPosition(trip_.Active()
+                       ? trip_.BarPosition(position, c_.trkBar->maximum())
+                       : static_cast<int>(position * c_.trkBar->maximum() / clipDuration),
+                   true);
 }
 
 void PlayerSession::advanceToNextRecord()
@@ -197,6 +213,8 @@ void PlayerSession::playFrontPosition(PlayerTime position)
     if (c_.btnPlayBackward->isChecked())
         return;
     c_.stxTimeStamp->setText(l_.updatePositionDisplay(position));
+    if (trip_.Active() && position >= 0)
+        c_.stxTimeStamp->setText(trip_.TimeText(position));
     if (isMp4())
         c_.lblKMH->display(QStringLiteral("000"));
     if (clipDuration == kUnknownDuration) {
@@ -212,7 +230,10 @@ void PlayerSession::playFrontPosition(PlayerTime position)
     updateThumb(position);
     if (position == clipDuration) {
         setPlayImage(imgPlay);
-        setBarPosition(0, false); // the change handler seeks the player to 0
+        // Within a trip the bar runs on into the next clip; elsewhere it goes back to 0 and
+        // the change handler seeks the player there.
+        if (!trip_.Active() || l_.focusedRecord() >= l_.recordCount() - 1)
+            setBarPosition(0, false);
         if (openSource != kGrid) {
             setBarPosition(0, false);
             player_->Seek(1);
@@ -222,7 +243,9 @@ void PlayerSession::playFrontPosition(PlayerTime position)
         if (l_.focusedRecord() < l_.recordCount() - 1)
             advanceToNextRecord();
     }
-    c_.trkBar->setSelection(0, static_cast<int>(position * c_.trkBar->maximum() / clipDuration));
+    c_.trkBar->setSelection(
+        0, trip_.Active() ? trip_.BarPosition(position, c_.trkBar->maximum())
+                          : static_cast<int>(position * c_.trkBar->maximum() / clipDuration));
     updateThumb(position);
 }
 
@@ -240,6 +263,18 @@ void PlayerSession::trkBarPropertiesChange()
     if (seekBarUpdating)
         return;
     const int max = std::max(1, c_.trkBar->maximum());
+    if (trip_.Active()) {
+        // The bar spans the trip: a place in another clip opens that clip there.
+        const TripPlayback::Landing landing = trip_.LandingAt(c_.trkBar->value(), max);
+        if (landing.clipOffset == 0) {
+            player_->Seek(landing.position);
+            return;
+        }
+        pendingSeek_ = landing.position;
+        l_.focusRecord(currentRecord + landing.clipOffset);
+        grdFilesTVDblClick();
+        return;
+    }
     player_->Seek(clipDuration * c_.trkBar->value() / max);
 }
 
@@ -254,6 +289,8 @@ void PlayerSession::btnPlayClick()
 void PlayerSession::btnStopClick()
 {
     player_->Stop(true);
+    trip_.Set(std::nullopt); // the bar is the clip's again: going to 0 opens nothing
+    c_.trkBar->setMarks({});
     c_.trkBar->setSelection(0, 0);
     setBarPosition(0, false);
     setPlayImage(imgPlay);

@@ -1,5 +1,6 @@
 #pragma once
 #include "playback/MediaPlayer.h"
+#include "playback/TripPlayback.h"
 
 #include <QObject>
 #include <QString>
@@ -66,6 +67,8 @@ struct PlayerSessionLinks
     std::function<QString()> chooseClipFile;
     // Picture controls reset by every open.
     std::function<void()> resetFrontRearSwapped;
+    // The trip a record is played as a part of (the trips list); may be left empty.
+    std::function<std::optional<TripPlace>(int)> tripOfRecord;
 };
 
 // The player session of the main window: opening clips from the table or the file dialog,
@@ -94,6 +97,7 @@ public:
     int pictureStreamCount = 0;
 
     int playImage() const { return playImage_; }
+    const TripPlayback &tripPlayback() const { return trip_; }
     MediaPlayer *player() const { return player_; }
 
     // Handlers.
@@ -128,6 +132,8 @@ private:
     PlayerSessionControls c_;
     PlayerSessionLinks l_;
     int playImage_ = imgPlay;
+    TripPlayback trip_;
+    PlayerTime pendingSeek_ = kNoTime; // where to go once the clip opened for a trip seek is open
     QAbstractButton *pressedBefore_ = nullptr;
 };
 
