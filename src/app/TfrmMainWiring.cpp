@@ -156,7 +156,14 @@ void TfrmMain::wirePlayer()
     l.drawSensorBackground = [this] { Panel5->DrawSensorBackground(); };
     l.hasSensorSamples = [this] { return !telemetry.samples.empty(); };
     l.drawSensorTraces = [this] { Panel5->DrawSensorTraces(telemetry.samples); };
-    l.moveSensorCursor = [this] { Panel5->MoveSensorCursor(trkBar->value(), trkBar->maximum()); };
+    l.moveSensorCursor = [this] {
+        // The graph shows the open clip; a bar spanning a trip is no measure of it.
+        if (session && session->tripPlayback().Active() && session->clipDuration > 0)
+            Panel5->MoveSensorCursor(int(playFront->CurrentPosition() / 1000),
+                                     int(session->clipDuration / 1000));
+        else
+            Panel5->MoveSensorCursor(trkBar->value(), trkBar->maximum());
+    };
     l.updatePositionDisplay = [this](PlayerTime t) {
         const bool avi = QFileInfo(session->currentClipPath).suffix().toUpper() == "AVI";
         return positionSync->UpdatePositionDisplay(t, telemetry, avi);
