@@ -23,9 +23,9 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
+#include <QTreeView>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -46,7 +46,8 @@ QToolButton *imageButton(QWidget *parent, const char *name, const QString &hint,
     return b;
 }
 
-QToolButton *textButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
+QToolButton *textButton(QWidget *parent, const char *name, const QString &text,
+                        const QString &hint)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -178,7 +179,8 @@ void TfrmMain::buildTopBar()
     lblMessage->setStyleSheet(QStringLiteral("color: rgb(255, 255, 160);"));
     bar->addWidget(lblMessage);
 
-    btnMap = imageButton(pnlTop, "btnMap", QStringLiteral("View GPS map"), QStyle::SP_DriveNetIcon);
+    btnMap = imageButton(pnlTop, "btnMap", QStringLiteral("View GPS map"),
+                         QStyle::SP_DriveNetIcon);
     btnMap->hide();
     bar->addWidget(btnMap);
     btnSwitch = imageButton(pnlTop, "btnSwitch", QStringLiteral("전.후방화면 교체"),
@@ -190,9 +192,9 @@ void TfrmMain::buildTopBar()
     pnlButtonRear->setObjectName(QStringLiteral("pnlButtonRear"));
     auto *rear = new QHBoxLayout(pnlButtonRear);
     rear->setContentsMargins(0, 0, 0, 0);
-    btnImgSaveRear =
-        imageButton(pnlButtonRear, "btnImgSaveRear", QStringLiteral("후방화면 연속 이미지 추출"),
-                    QStyle::SP_DialogSaveButton);
+    btnImgSaveRear = imageButton(pnlButtonRear, "btnImgSaveRear",
+                                 QStringLiteral("후방화면 연속 이미지 추출"),
+                                 QStyle::SP_DialogSaveButton);
     btnSaveRear = imageButton(pnlButtonRear, "btnSaveRear", QStringLiteral("후방화면 저장"),
                               QStyle::SP_DriveFDIcon);
     btnMaxRear = imageButton(pnlButtonRear, "btnMaxRear", QStringLiteral("후방화면 전체보기"),
@@ -200,7 +202,8 @@ void TfrmMain::buildTopBar()
     btnZoomRear = imageButton(pnlButtonRear, "btnZoomRear", QStringLiteral("후방화면 확대"),
                               QStyle::SP_FileDialogContentsView);
     btnFlipRearHorrizon = imageButton(pnlButtonRear, "btnFlipRearHorrizon",
-                                      QStringLiteral("후방화면 좌우반전"), QStyle::SP_ArrowRight);
+                                      QStringLiteral("후방화면 좌우반전"),
+                                      QStyle::SP_ArrowRight);
     btnFlipVerticalRear = imageButton(pnlButtonRear, "btnFlipVerticalRear",
                                       QStringLiteral("후방화면 상하반전"), QStyle::SP_ArrowDown);
     for (QToolButton *b : {btnImgSaveRear, btnSaveRear, btnMaxRear, btnZoomRear,
@@ -217,9 +220,9 @@ void TfrmMain::buildTopBar()
     btnImgSaveFront = imageButton(pnlButtonFront, "btnImgSaveFront",
                                   QStringLiteral("Extract continous images\nfrom current movie"),
                                   QStyle::SP_DialogSaveButton);
-    btnZoomFront =
-        imageButton(pnlButtonFront, "btnZoomFront", QStringLiteral("Enlarge focused screen"),
-                    QStyle::SP_FileDialogContentsView);
+    btnZoomFront = imageButton(pnlButtonFront, "btnZoomFront",
+                               QStringLiteral("Enlarge focused screen"),
+                               QStyle::SP_FileDialogContentsView);
     btnZoomFront->setCheckable(true);
     btnFlipFrontHorrizon = imageButton(pnlButtonFront, "btnFlipFrontHorrizon",
                                        QStringLiteral("Flip left/right"), QStyle::SP_ArrowRight);
@@ -273,12 +276,12 @@ void TfrmMain::buildCentre()
     box->setContentsMargins(8, 2, 8, 2);
     box->setSpacing(4);
 
-    btnFileOpen =
-        imageButton(pnlBox, "btnFileOpen", QStringLiteral("Open file"), QStyle::SP_DirOpenIcon, 40);
+    btnFileOpen = imageButton(pnlBox, "btnFileOpen", QStringLiteral("Open file"),
+                              QStyle::SP_DirOpenIcon, 40);
     btnPlayBackward = imageButton(pnlBox, "btnPlayBackward", QStringLiteral("Play previous file"),
                                   QStyle::SP_MediaSeekBackward, 40);
-    btnPlay =
-        imageButton(pnlBox, "btnPlay", QStringLiteral("Play/Pause"), QStyle::SP_MediaPlay, 40);
+    btnPlay = imageButton(pnlBox, "btnPlay", QStringLiteral("Play/Pause"),
+                          QStyle::SP_MediaPlay, 40);
     btnStop = imageButton(pnlBox, "btnStop", QStringLiteral("Stop"), QStyle::SP_MediaStop, 40);
     btnNextFrame = imageButton(pnlBox, "btnNextFrame", QStringLiteral("Play next file"),
                                QStyle::SP_MediaSeekForward, 40);
@@ -319,13 +322,13 @@ void TfrmMain::buildCentre()
                            QStringLiteral("Configuration"));
     btnConfig->hide();
     box->addWidget(btnConfig);
-    btnBright =
-        imageButton(pnlBox, "btnBright", QStringLiteral("Adjust Brightness, Saturation, Hue"),
-                    QStyle::SP_DesktopIcon, 40);
+    btnBright = imageButton(pnlBox, "btnBright",
+                            QStringLiteral("Adjust Brightness, Saturation, Hue"),
+                            QStyle::SP_DesktopIcon, 40);
     btnBright->setCheckable(true);
     box->addWidget(btnBright);
-    btnSound =
-        imageButton(pnlBox, "btnSound", QStringLiteral("Sound On/Off"), QStyle::SP_MediaVolume, 40);
+    btnSound = imageButton(pnlBox, "btnSound", QStringLiteral("Sound On/Off"),
+                           QStyle::SP_MediaVolume, 40);
     btnSound->setCheckable(true);
     box->addWidget(btnSound);
     box->addWidget(caption(pnlBox, QStringLiteral("Volume")));

@@ -56,8 +56,8 @@ void TfrmMain::wireSubsystems()
 
 void TfrmMain::wireLibraryAndDisplay()
 {
-    library =
-        new ClipLibrary(cboDrive, chkAll, chkNormal, chkEvent, chkEmergency, grdFilesTV, this);
+    library = new ClipLibrary(cboDrive, chkAll, chkNormal, chkEvent, chkEmergency, grdFilesTV,
+                              this);
     library->SetTripsControls(chkTrips, grdTripsTV);
     positionSync = new PositionSync(numLat, numLon, lblKMH, lblSpeedUnit, ooDIBView1, this);
     routeMap = new RouteMap(WebBrowser, numLat, numLon, &telemetry, this);
@@ -173,9 +173,8 @@ void TfrmMain::wirePlayer()
         setWindowTitle(CaptionBase + QStringLiteral(" - ") + t);
     };
     l.chooseClipFile = [this] {
-        return QFileDialog::getOpenFileName(
-            this, QStringLiteral("Open file"), QString(),
-            QStringLiteral("AVI,MP4 Files (*.avi *.mp4 *.AVI *.MP4)"));
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Open file"), QString(),
+                                            QStringLiteral("AVI,MP4 Files (*.avi *.mp4 *.AVI *.MP4)"));
     };
     l.resetFrontRearSwapped = [this] { frontRearSwapped = false; };
     session = new PlayerSession(playFront, c, std::move(l), this);
@@ -187,12 +186,12 @@ void TfrmMain::wirePlayer()
     connect(playFront, &MediaPlayer::OnPosition, this, [this](qint64 position) {
         GuardHandler([&] { session->playFrontPosition(position); });
     });
-    connect(playFront, &MediaPlayer::OnState, this,
-            [this](PlayerState state) { GuardHandler([&] { session->playFrontState(state); }); });
+    connect(playFront, &MediaPlayer::OnState, this, [this](PlayerState state) {
+        GuardHandler([&] { session->playFrontState(state); });
+    });
 
     guarded(this, trkBar, &QSlider::valueChanged, [this] { session->trkBarPropertiesChange(); });
-    guarded(this, trkSpeed, &QSlider::valueChanged,
-            [this] { session->trkSpeedPropertiesChange(); });
+    guarded(this, trkSpeed, &QSlider::valueChanged, [this] { session->trkSpeedPropertiesChange(); });
     guarded(this, btnFileOpen, &QToolButton::clicked, [this] { session->btnFileOpenClick(); });
     guarded(this, btnPlay, &QToolButton::clicked, [this] { session->btnPlayClick(); });
     guarded(this, btnStop, &QToolButton::clicked, [this] { session->btnStopClick(); });
@@ -200,8 +199,7 @@ void TfrmMain::wirePlayer()
     guarded(this, btnPlayBackward, &QToolButton::clicked,
             [this] { session->btnPlayBackwardClick(); });
     guarded(this, tmPlay, &QTimer::timeout, [this] { session->tmPlayTimer(); });
-    guarded(this, grdFilesTV, &QTableView::doubleClicked,
-            [this] { session->grdFilesTVDblClick(); });
+    guarded(this, grdFilesTV, &QTableView::doubleClicked, [this] { session->grdFilesTVDblClick(); });
     guarded(this, library, &ClipLibrary::RecordActivated,
             [this] { session->grdFilesTVDblClick(); });
     // Next and previous go on from the playing clip's place in the new order.
@@ -219,8 +217,7 @@ void TfrmMain::wirePlayer()
     pw.trkBright = trkBright;
     pw.trkSat = trkSat;
     pw.trkHue = trkHue;
-    picture = new PictureControls(
-        playFront, pw, [this] { return session->currentClipPath; }, this);
+    picture = new PictureControls(playFront, pw, [this] { return session->currentClipPath; }, this);
     guarded(this, btnFlipFrontHorrizon, &QToolButton::clicked,
             [this] { picture->btnFlipFrontHorrizonClick(); });
     guarded(this, btnFlipVerticalFront, &QToolButton::clicked,
@@ -247,8 +244,7 @@ void TfrmMain::wirePlayer()
     sound = new SoundControls(playFront, btnSound, trkVolume, prbLeft, prbRight, this);
     btnSound->setCheckable(false);
     guarded(this, btnSound, &QToolButton::clicked, [this] { sound->btnSoundClick(); });
-    guarded(this, trkVolume, &QSlider::valueChanged,
-            [this] { sound->trkVolumePropertiesChange(); });
+    guarded(this, trkVolume, &QSlider::valueChanged, [this] { sound->trkVolumePropertiesChange(); });
     playFront->SetOnAudioHook([this](PlayerTime pts, int16_t *samples, int frames, int channels) {
         sound->playFrontAudioHook(pts, samples, frames, channels);
     });
@@ -256,12 +252,10 @@ void TfrmMain::wirePlayer()
 
 void TfrmMain::wireExportsAndMenu()
 {
-    exports = new ExportSession(
-        lblMessage, [this] { return session->currentClipPath; }, this, this);
-    guarded(this, btnImgSaveFront, &QToolButton::clicked,
-            [this] { exports->btnImgSaveFrontClick(); });
-    guarded(this, btnImgSaveRear, &QToolButton::clicked,
-            [this] { exports->btnImgSaveRearClick(); });
+    exports = new ExportSession(lblMessage, [this] { return session->currentClipPath; }, this,
+                                this);
+    guarded(this, btnImgSaveFront, &QToolButton::clicked, [this] { exports->btnImgSaveFrontClick(); });
+    guarded(this, btnImgSaveRear, &QToolButton::clicked, [this] { exports->btnImgSaveRearClick(); });
     guarded(this, btnSaveRear, &QToolButton::clicked, [this] { exports->btnSaveRearClick(); });
     guarded(this, btnConfig, &QToolButton::clicked, [this] { btnConfigClick(); });
 
@@ -282,8 +276,7 @@ void TfrmMain::wireExportsAndMenu()
     guarded(this, mnuSnapshot, &QAction::triggered, [this] { SaveSnapshot(); });
     guarded(this, mnuExtractRear, &QAction::triggered, [this] { exports->btnImgSaveRearClick(); });
     guarded(this, mnuSaveRear, &QAction::triggered, [this] { exports->btnSaveRearClick(); });
-    connect(mnuSpeakerCheck, &QAction::toggled, this,
-            [this](bool on) { sound->setSpeakerCheck(on); });
+    connect(mnuSpeakerCheck, &QAction::toggled, this, [this](bool on) { sound->setSpeakerCheck(on); });
     guarded(this, mnuConfig, &QAction::triggered, [this] { btnConfigClick(); });
 }
 

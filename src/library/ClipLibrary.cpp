@@ -291,6 +291,8 @@ void ClipLibrary::showRows(ClipScan &scan, bool replace)
     for (const ProbeKey &key : toProbe)
         prober_->Request(key);
     focusFirstRecord();
+    if (!tripsShown_)
+        emit RecordsReordered(); // the playing clip may stand elsewhere in the new rows
 }
 
 void ClipLibrary::focusFirstRecord()

@@ -1,5 +1,6 @@
 #include "playback/PlayerSession.h"
 
+#include "playback/FastScan.h"
 #include "playback/PlaybackSpeed.h"
 #include "playback/VideoPanel.h"
 #include "widgets/SeekBar.h"
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 
 namespace rovana {
 
@@ -64,6 +66,7 @@ void PlayerSession::grdFilesTVDblClick()
     if (l_.recordCount() <= 0)
         return;
     player_->Stop(true);
+    endFastScan();
     l_.resetFrontRearSwapped();
     openSource = kGrid;
     c_.trkSpeed->setValue(0); // runs trkSpeedPropertiesChange when the position changes
@@ -106,6 +109,7 @@ void PlayerSession::OpenClipFile(const QString &path)
     stallCount = 0;
     l_.resetLastShownSecond();
     openSource = kOpenDialog;
+    endFastScan();
     currentRecord = 0;
     trip_.Set(std::nullopt);
     currentClipPath = QFileInfo(path).absoluteFilePath();
@@ -338,10 +342,38 @@ void PlayerSession::restorePressedButton()
 
 void PlayerSession::trkSpeedPropertiesChange()
 {
+    endFastScan();
     const PlaybackSpeedStep step = SpeedForSliderPosition(c_.trkSpeed->value());
     player_->SetPlaybackSpeed(step.factor);
     c_.lblSpeed->setText(step.caption);
     player_->SetMasterClock(mcExternal);
+}
+
+void PlayerSession::FastScanKey(bool faster)
+{
+    const int level = std::clamp(fastScan_ + (faster ? 1 : -1), 0, kFastScanLevels);
+    if (level == fastScan_)
+        return;
+    if (level == 0) {
+        trkSpeedPropertiesChange(); // the slider's speed and caption again, sound restored
+        return;
+    }
+    if (fastScan_ == 0)
+        muteBefore_ = player_->Mute();
+    fastScan_ = level;
+    const PlaybackSpeedStep step = FastScanStep(level);
+    player_->SetMute(true);
+    player_->SetPlaybackSpeed(step.factor);
+    c_.lblSpeed->setText(step.caption);
+}
+
+void PlayerSession::endFastScan()
+{
+    if (fastScan_ == 0)
+        return;
+    fastScan_ = 0;
+    player_->SetMute(muteBefore_);
+    c_.lblSpeed->setText(SpeedForSliderPosition(c_.trkSpeed->value()).caption);
 }
 
 void PlayerSession::SpaceKey()

@@ -117,6 +117,11 @@ public:
     void trkSpeedPropertiesChange();
     // Keys: Space toggles pause; Left/Right seek 5 s.
     void SpaceKey();
+    // Keys ] and [: fast scanning up through 4x, 8x and 16x and back down to the slider's
+    // speed, shown in the speed caption; the sound is off while scanning. An open or a move
+    // of the speed slider ends it.
+    void FastScanKey(bool faster);
+    int fastScanLevel() const { return fastScan_; }
     void SeekBy(PlayerTime delta);
 
 private:
@@ -127,12 +132,15 @@ private:
     bool isMp4() const;
     void advanceToNextRecord();
     void restorePressedButton();
+    void endFastScan();
 
     MediaPlayer *player_;
     PlayerSessionControls c_;
     PlayerSessionLinks l_;
     int playImage_ = imgPlay;
     TripPlayback trip_;
+    int fastScan_ = 0;                 // 0: the slider's speed; 1-3: 4x, 8x, 16x
+    bool muteBefore_ = false;          // the sound switch before scanning began
     PlayerTime pendingSeek_ = kNoTime; // where to go once the clip opened for a trip seek is open
     QAbstractButton *pressedBefore_ = nullptr;
 };

@@ -427,3 +427,50 @@ TEST(PlayerSession, ClipOfATripPlaysOnTheBarOfTheWholeTrip)
     EXPECT_TRUE(rig.c.trkBar->marks().isEmpty());
     EXPECT_EQ(rig.player.CallCount("Open"), 0);
 }
+
+TEST(PlayerSession, BracketKeysScanFastWithTheSoundOffAndBack)
+{
+    SessionRig rig;
+    rig.openRecord(0);
+    const auto speeds = [&] {
+        QStringList out;
+        for (const QString &call : rig.player.calls)
+            if (call.startsWith("SetPlaybackSpeed"))
+                out << call;
+        rig.player.calls.clear();
+        return out;
+    };
+    speeds();
+    for (int i = 0; i < 4; ++i) // the fourth press finds 16x the top
+        rig.session->FastScanKey(true);
+    EXPECT_EQ(speeds(),
+              (QStringList{"SetPlaybackSpeed(4)", "SetPlaybackSpeed(8)", "SetPlaybackSpeed(16)"}));
+    EXPECT_EQ(rig.c.lblSpeed->text(), "x16");
+    EXPECT_TRUE(rig.player.Mute());
+    rig.session->FastScanKey(false);
+    EXPECT_EQ(rig.c.lblSpeed->text(), "x8");
+    rig.session->FastScanKey(false);
+    rig.session->FastScanKey(false);
+    EXPECT_EQ(speeds(),
+              (QStringList{"SetPlaybackSpeed(8)", "SetPlaybackSpeed(4)", "SetPlaybackSpeed(1)"}));
+    EXPECT_EQ(rig.c.lblSpeed->text(), "Normal");
+    EXPECT_FALSE(rig.player.Mute());
+    rig.session->FastScanKey(false); // below the slider's speed: nothing
+    EXPECT_TRUE(speeds().isEmpty());
+
+    // Sound already off stays off; a move of the slider ends the scan at its speed.
+    rig.player.SetMute(true);
+    rig.session->FastScanKey(true);
+    rig.c.trkSpeed->setValue(3);
+    EXPECT_EQ(rig.c.lblSpeed->text(), "x2");
+    EXPECT_TRUE(rig.player.Mute());
+    EXPECT_EQ(rig.session->fastScanLevel(), 0);
+
+    // An open ends it too, sound as before.
+    rig.player.SetMute(false);
+    rig.session->FastScanKey(true);
+    rig.openRecord(1);
+    EXPECT_EQ(rig.session->fastScanLevel(), 0);
+    EXPECT_FALSE(rig.player.Mute());
+    EXPECT_EQ(rig.c.lblSpeed->text(), "Normal");
+}
