@@ -72,18 +72,23 @@ for r in $(seq "$rounds"); do
   b1=$(read_bytes)
   telbytes=$((b1 - b0))
 
+  b0=$(read_bytes)
   t0=$(now)
   ffmpeg -hide_banner -loglevel error -i "$card" -map 0:0 -frames:v 1 -f null -
   t1=$(now)
   ff=$(ms "$t0" "$t1")
+  ffbytes=$(($(read_bytes) - b0))
+
+  b0=$(read_bytes)
 
   out=$(QTWEBENGINE_DISABLE_SANDBOX=1 SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$(mktemp -d) \
         xvfb-run -a -s "-screen 0 1600x1000x24" "$bench" open "$card" 2>/dev/null | tail -1)
   pic=$(echo "$out" | awk '{for (i = 1; i < NF; i++) if ($i == "first_picture_ms") print $(i + 1)}')
   shown=$(echo "$out" | awk '{for (i = 1; i < NF; i++) if ($i == "telemetry_shown_ms") print $(i + 1)}')
+  viewerbytes=$(($(read_bytes) - b0))
   paint=$(echo "$out" | awk '{for (i = 1; i < NF; i++) if ($i == "window_paint_ms") print $(i + 1)}')
 
-  printf '%-6s %14s %14s %9s%% %14s %16s %14s %13sx   (viewer: telemetry shown %s ms, window painted %s ms after show)\n' \
+  printf '%-6s %14s %14s %9s%% %14s %16s %14s %13sx   (viewer: telemetry shown %s ms, window painted %s ms after show; bytes read: ffmpeg %s, viewer run (open, first picture, telemetry, exit) %s)\n' \
     "$r" "$whole" "$tel" "$(ratio "$tel" "$whole" 100)" "$telbytes" "$ff" "$pic" \
-    "$(ratio "$pic" "$ff" 1)" "$shown" "$paint"
+    "$(ratio "$pic" "$ff" 1)" "$shown" "$paint" "$ffbytes" "$viewerbytes"
 done
