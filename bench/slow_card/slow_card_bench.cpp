@@ -5,7 +5,8 @@
 //   bench_slow_card telemetry CLIP       the viewer's telemetry read of CLIP, in ms
 //   bench_slow_card open CLIP            the main window opening CLIP: ms from OpenClipFile to
 //                                        the first picture shown and to the telemetry shown,
-//                                        and the window's first paint after show
+//                                        and the window's first paint after show; the
+//                                        longest the window's thread was kept from its events
 #include "app/AfterFirstPaint.h"
 #include "app/TfrmMain.h"
 #include "make_sample_card/SampleDrive.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -53,12 +55,19 @@ int Telemetry(const char *clip)
     return 0;
 }
 
+// The longest time the user-interface thread spent away from its event loop while waiting.
+double longestStallMs = 0;
+
 bool WaitFor(const std::function<bool()> &done, int ms)
 {
-    QElapsedTimer t;
+    QElapsedTimer t, turn;
     t.start();
-    while (!done() && t.elapsed() < ms)
+    turn.start();
+    while (!done() && t.elapsed() < ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        longestStallMs = std::max(longestStallMs, double(turn.nsecsElapsed()) / 1e6);
+        turn.restart();
+    }
     return done();
 }
 
@@ -84,6 +93,7 @@ int Open(int argc, char **argv, const char *clip)
 
     const auto pictures = [&] { return w.pnlFront->Slot()->PresentCount(); };
     const uint64_t before = pictures();
+    longestStallMs = 0;
     t.restart();
     w.OpenClipFile(QString::fromLocal8Bit(clip));
     const double openCallMs = double(t.nsecsElapsed()) / 1e6;
@@ -98,8 +108,8 @@ int Open(int argc, char **argv, const char *clip)
         },
         30000);
     std::printf("window_paint_ms %.1f open_call_ms %.1f first_picture_ms %.1f telemetry_shown_ms "
-                "%.1f\n",
-                paintMs, openCallMs, pictureMs, telemetryMs);
+                "%.1f longest_stall_ms %.1f\n",
+                paintMs, openCallMs, pictureMs, telemetryMs, std::max(openCallMs, longestStallMs));
     return pictureMs >= 0 && telemetryMs >= 0 ? 0 : 1;
 }
 
