@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/DeviceCommand.h"
 #include "cli/ListCommand.h"
+#include "cli/NearCommand.h"
 #include "cli/TelemetryCommand.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,8 @@ namespace {
 const rovana::cli::Command kCommands[] = {
     {"telemetry", rovana::cli::TelemetryCommand, "telemetry CLIP [--format json|csv|gpx]"},
     {"list", rovana::cli::ListCommand, "list CARD_ROOT [--category all|normal|event|emergency]"},
+    {"near", rovana::cli::NearCommand,
+     "near CARD_ROOT LAT LON [--radius M] [--format tsv|json]"},
     {"version", [](const QStringList &) {
          std::printf("rovana %s\n", ROVANA_VERSION_TEXT);
          return 0;
