@@ -18,7 +18,7 @@ QColor At(const QImage &img, int x, int y)
 
 std::vector<GSensorSample> Samples(std::size_t n, int x, int y, int z)
 {
-    return std::vector<GSensorSample>(n, GSensorSample{x, y, z});
+    return std::vector<GSensorSample>(n, GSensorSample{int16_t(x), int16_t(y), int16_t(z)});
 }
 
 // Screenshots for a person to look at, when asked for.
