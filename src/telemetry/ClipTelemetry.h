@@ -26,11 +26,12 @@ static_assert(sizeof(GpsFix) <= 48);
 
 // One G-sensor sample: the three stored bytes minus 127 (-127 to 128), in file order. Two
 // bytes a value keep a table at twice the stored size.
+using SensorValue = int16_t;
 struct GSensorSample
 {
-    int16_t x = 0;
-    int16_t y = 0;
-    int16_t z = 0;
+    SensorValue x = 0;
+    SensorValue y = 0;
+    SensorValue z = 0;
 };
 
 struct ClipTelemetry
