@@ -34,6 +34,7 @@ std::shared_ptr<const ClipTrack> ClipTrackCache::Track(const QString &path)
     ClipTelemetry telemetry;
     if (ReadClipTelemetry(QFile::encodeName(path).toStdString(), telemetry).ok()) {
         track->points = TrackFromFixes(telemetry.fixes);
+        track->fixCount = int(telemetry.fixes.size());
         for (const GpsFix &fix : telemetry.fixes)
             if (fix.fixTime) {
                 track->firstFixTime = fix.fixTime;
@@ -69,14 +70,22 @@ ClipTrackCache &ClipTrackCache::Shared()
     return cache;
 }
 
-QStringList CardTrackClipPaths(const QString &cardRoot)
+QVector<ClipRecord> CardTrackClips(const QString &cardRoot)
 {
-    QStringList paths;
+    QVector<ClipRecord> clips;
     const QString root = DriveText(QDir(cardRoot).absolutePath());
     for (const QString &folder : CategoryFolders(ClipCategory::All))
         for (const ClipRecord &row : ClipRowCache::ListOnce(root + folder))
             if (row.fileName.endsWith(QLatin1String(".avi"), Qt::CaseInsensitive))
-                paths.push_back(row.path);
+                clips.push_back(row);
+    return clips;
+}
+
+QStringList CardTrackClipPaths(const QString &cardRoot)
+{
+    QStringList paths;
+    for (const ClipRecord &row : CardTrackClips(cardRoot))
+        paths.push_back(row.path);
     return paths;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
+#include "library/ClipRecord.h"
 #include "library/PlaceSearch.h"
 
 #include <QHash>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -18,6 +20,7 @@ struct ClipTrack
     qint64 size = -1;
     qint64 modifiedMs = 0;
     std::vector<TrackPoint> points;
+    int fixCount = 0; // records read, on the globe or not: one a second of clip
     std::optional<FixTime> firstFixTime; // the clock of the first fix that carried one
 };
 
@@ -46,7 +49,8 @@ private:
 };
 
 // The clips of a card that can carry telemetry (AVI files of Normal/, Event/, Emergency/),
-// in the catalogue's order.
+// in the catalogue's order, as listed rows (no probe).
+QVector<ClipRecord> CardTrackClips(const QString &cardRoot);
 QStringList CardTrackClipPaths(const QString &cardRoot);
 
 } // namespace rovana
