@@ -27,13 +27,11 @@ void TfrmMain::wireMaps()
     mnuCardMap = PopupMenu1->addAction(tr("Card map"));
     mnuOfflineMap = PopupMenu1->addAction(tr("Offline map…"));
     mnuOnlineMap = PopupMenu1->addAction(tr("Online map"));
-    for (auto [action, handler] :
-         {std::pair{mnuCardMap, &TfrmMain::mnuCardMapClick},
-          std::pair{mnuOfflineMap, &TfrmMain::mnuOfflineMapClick},
-          std::pair{mnuOnlineMap, &TfrmMain::mnuOnlineMapClick}})
-        connect(action, &QAction::triggered, this, [this, h = handler] {
-            GuardHandler([&] { (this->*h)(); });
-        });
+    for (auto [action, handler] : {std::pair{mnuCardMap, &TfrmMain::mnuCardMapClick},
+                                   std::pair{mnuOfflineMap, &TfrmMain::mnuOfflineMapClick},
+                                   std::pair{mnuOnlineMap, &TfrmMain::mnuOnlineMapClick}})
+        connect(action, &QAction::triggered, this,
+                [this, h = handler] { GuardHandler([&] { (this->*h)(); }); });
     connect(btnCardMap, &QToolButton::clicked, this,
             [this] { GuardHandler([&] { mnuCardMapClick(); }); });
 

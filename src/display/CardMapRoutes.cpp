@@ -67,8 +67,7 @@ QVector<Trip> CardTrips(const QVector<ClipRecord> &rows, const std::vector<Track
     return GroupTrips(clips);
 }
 
-std::optional<ClipMoment> MomentOnRoute(const CardRoute &route, double latitude,
-                                        double longitude)
+std::optional<ClipMoment> MomentOnRoute(const CardRoute &route, double latitude, double longitude)
 {
     std::optional<ClipMoment> best;
     for (const TrackRef &clip : route.clips) {
@@ -100,9 +99,8 @@ QString ShowCardRoutesScript(const std::vector<CardRoute> &routes, bool fit)
         if (i)
             script += QLatin1Char(',');
         // Label and colour as JSON strings; the points as the route line's flat numbers.
-        const QByteArray head =
-            QJsonDocument(QJsonObject{{"label", r.label}, {"colour", r.colour}})
-                .toJson(QJsonDocument::Compact);
+        const QByteArray head = QJsonDocument(QJsonObject{{"label", r.label}, {"colour", r.colour}})
+                                    .toJson(QJsonDocument::Compact);
         script += QString::fromUtf8(head.left(head.size() - 1));
         std::vector<MapPoint> points;
         for (const TrackRef &clip : r.clips)

@@ -44,8 +44,7 @@ QVector<Trip> CardTrips(const QVector<ClipRecord> &rows, const std::vector<Track
 
 // Where a click on a route plays from: the clip of the route passing nearest the point, at
 // the second it passes it.
-std::optional<ClipMoment> MomentOnRoute(const CardRoute &route, double latitude,
-                                        double longitude);
+std::optional<ClipMoment> MomentOnRoute(const CardRoute &route, double latitude, double longitude);
 
 // The clips passing within `radiusMetres` of a place, each at its nearest moment, in the
 // order of `tracks`.

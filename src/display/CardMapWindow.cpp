@@ -89,8 +89,8 @@ void CardMapWindow::ShowCard(const QString &cardRoot)
     routesShown_ = false;
     fitted_ = false;
     lblStatus_->setText(tr("Reading the GPS tracks of the card's clips…"));
-    loading_.setFuture(QtConcurrent::run(
-        [cardRoot] { return LoadCardMap(cardRoot, ClipTrackCache::Shared()); }));
+    loading_.setFuture(
+        QtConcurrent::run([cardRoot] { return LoadCardMap(cardRoot, ClipTrackCache::Shared()); }));
 }
 
 void CardMapWindow::pageLoaded(bool ok)

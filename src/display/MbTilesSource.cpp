@@ -108,8 +108,8 @@ void MbTilesSource::readMetadata()
         }
     }
     if ((!haveMin || !haveMax) &&
-        q.exec(QStringLiteral("SELECT MIN(zoom_level), MAX(zoom_level) FROM tiles")) &&
-        q.next() && !q.value(0).isNull()) {
+        q.exec(QStringLiteral("SELECT MIN(zoom_level), MAX(zoom_level) FROM tiles")) && q.next() &&
+        !q.value(0).isNull()) {
         if (!haveMin)
             info_.minZoom = q.value(0).toInt();
         if (!haveMax)

@@ -41,7 +41,8 @@ struct CurrentTiles
 };
 CurrentTiles &Current()
 {
-    static CurrentTiles current{QString::fromLatin1(kDefaultTileUrl), TileLayerOptionsJson(nullptr)};
+    static CurrentTiles current{QString::fromLatin1(kDefaultTileUrl),
+                                TileLayerOptionsJson(nullptr)};
     return current;
 }
 } // namespace

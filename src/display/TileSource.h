@@ -1,7 +1,7 @@
 #pragma once
 #include <QByteArray>
-#include <array>
 #include <QString>
+#include <array>
 #include <memory>
 #include <optional>
 

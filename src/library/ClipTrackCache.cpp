@@ -48,8 +48,8 @@ std::shared_ptr<const ClipTrack> ClipTrackCache::Track(const QString &path)
 
 std::vector<std::shared_ptr<const ClipTrack>> ClipTrackCache::Tracks(const QStringList &paths)
 {
-    const QList<std::shared_ptr<const ClipTrack>> read = QtConcurrent::blockingMapped(
-        paths, [this](const QString &path) { return Track(path); });
+    const QList<std::shared_ptr<const ClipTrack>> read =
+        QtConcurrent::blockingMapped(paths, [this](const QString &path) { return Track(path); });
     std::vector<std::shared_ptr<const ClipTrack>> tracks;
     tracks.reserve(read.size());
     for (const auto &t : read)

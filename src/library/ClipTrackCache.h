@@ -20,7 +20,7 @@ struct ClipTrack
     qint64 size = -1;
     qint64 modifiedMs = 0;
     std::vector<TrackPoint> points;
-    int fixCount = 0; // records read, on the globe or not: one a second of clip
+    int fixCount = 0;                    // records read, on the globe or not: one a second of clip
     std::optional<FixTime> firstFixTime; // the clock of the first fix that carried one
 };
 

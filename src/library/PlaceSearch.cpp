@@ -38,9 +38,9 @@ double DistanceMetres(double lat1, double lon1, double lat2, double lon2)
 {
     const double dLat = (lat2 - lat1) * kRad;
     const double dLon = WrapDegrees(lon2 - lon1) * kRad;
-    const double a = std::sin(dLat / 2) * std::sin(dLat / 2) +
-                     std::cos(lat1 * kRad) * std::cos(lat2 * kRad) * std::sin(dLon / 2) *
-                         std::sin(dLon / 2);
+    const double a =
+        std::sin(dLat / 2) * std::sin(dLat / 2) +
+        std::cos(lat1 * kRad) * std::cos(lat2 * kRad) * std::sin(dLon / 2) * std::sin(dLon / 2);
     return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(a)));
 }
 
@@ -114,8 +114,8 @@ std::vector<PlaceHit> TracksPassingNear(const std::vector<const std::vector<Trac
         for (std::size_t k = 0; k < track.size() && !near; ++k) {
             // Between two points further apart than the margin the line may still pass.
             const double d = track[k].latitude - latitude;
-            near = std::abs(d) <= latMargin ||
-                   (k > 0 && (track[k - 1].latitude - latitude) * d < 0);
+            near =
+                std::abs(d) <= latMargin || (k > 0 && (track[k - 1].latitude - latitude) * d < 0);
         }
         if (!near)
             continue;

@@ -11,9 +11,9 @@
 #include <QJsonObject>
 #include <QListWidget>
 #include <QSignalSpy>
-#include <QTest>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -162,14 +162,13 @@ TEST(CardMapWindow, DrawsEveryDriveAndPlaysTheOneClickedOrFoundByPlace)
     ASSERT_EQ(window.Data().routes.size(), 2u);
 
     // Two lines in two colours, each labelled with its drive's start.
-    const QVariantList strokes =
-        Eval(window.View(), "rovana.cardLayer.getLayers().map(function(l){"
-                            "return l._path.getAttribute('stroke');})")
-            .toList();
+    const QVariantList strokes = Eval(window.View(), "rovana.cardLayer.getLayers().map(function(l){"
+                                                     "return l._path.getAttribute('stroke');})")
+                                     .toList();
     EXPECT_EQ(strokes, (QVariantList{CardRouteColours()[0], CardRouteColours()[1]}));
-    EXPECT_EQ(Eval(window.View(), "rovana.cardLayer.getLayers()[1].getTooltip().getContent()")
-                  .toString(),
-              "2024-03-15 11:30:00");
+    EXPECT_EQ(
+        Eval(window.View(), "rovana.cardLayer.getLayers()[1].getTooltip().getContent()").toString(),
+        "2024-03-15 11:30:00");
 
     // A click on the first drive past its first clip: its second clip, from its 2nd second.
     QSignalSpy play(&window, &CardMapWindow::playRequested);

@@ -16,9 +16,9 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -434,7 +434,8 @@ TEST(RouteMap, OfflineTilesComeFromTheChosenMbTilesFileThroughTheTileScheme)
     ASSERT_TRUE(m.StartAndWait());
     EXPECT_GT(LoadedTiles(m), 0);
     EXPECT_FALSE(NoticeShown(m));
-    EXPECT_TRUE(m.Eval("document.querySelector('img.leaflet-tile-loaded').src").toString()
+    EXPECT_TRUE(m.Eval("document.querySelector('img.leaflet-tile-loaded').src")
+                    .toString()
                     .startsWith("rovana-tiles://local/17/"));
     EXPECT_TRUE(m.Eval("document.querySelector('.leaflet-control-attribution').textContent")
                     .toString()
@@ -451,7 +452,8 @@ TEST(RouteMap, OfflineTilesComeFromTheChosenMbTilesFileThroughTheTileScheme)
     // Past the deepest level held, the tiles are drawn scaled from it, not fetched.
     m.Eval("rovana.map.setZoom(18, {animate:false})");
     EXPECT_GT(LoadedTiles(m), 0);
-    EXPECT_TRUE(m.Eval("document.querySelector('img.leaflet-tile-loaded').src").toString()
+    EXPECT_TRUE(m.Eval("document.querySelector('img.leaflet-tile-loaded').src")
+                    .toString()
                     .startsWith("rovana-tiles://local/17/"));
 
     // A damaged file: a clear message, the notice on the map, the route still drawn.

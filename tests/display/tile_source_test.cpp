@@ -76,8 +76,11 @@ TEST(MbTilesSource, ServesTilesByXyzRowFromTmsRowsWithTheFilesMetadata)
     const QString path = dir.filePath("map.mbtiles");
     // z 2: XYZ row 0 is TMS row 3. A reader that forgets the flip finds "south" for row 0.
     MakeMbTiles(path,
-                {{"minzoom", "1"}, {"maxzoom", "2"}, {"format", "jpg"},
-                 {"bounds", "-10.5,40,20,60.25"}, {"attribution", "<b>Made</b> & kept"}},
+                {{"minzoom", "1"},
+                 {"maxzoom", "2"},
+                 {"format", "jpg"},
+                 {"bounds", "-10.5,40,20,60.25"},
+                 {"attribution", "<b>Made</b> & kept"}},
                 {{2, 1, 3, "north"}, {2, 1, 0, "south"}, {1, 0, 0, "z1"}});
     QString error;
     auto source = MbTilesSource::Open(path, &error);
@@ -88,8 +91,7 @@ TEST(MbTilesSource, ServesTilesByXyzRowFromTmsRowsWithTheFilesMetadata)
         int z, x, y;
         const char *expected; // nullptr: no tile
     } cases[] = {
-        {2, 1, 0, "north"}, {2, 1, 3, "south"}, {1, 0, 1, "z1"},
-        {2, 2, 0, nullptr}, // absent
+        {2, 1, 0, "north"},  {2, 1, 3, "south"},  {1, 0, 1, "z1"}, {2, 2, 0, nullptr}, // absent
         {2, 4, 0, nullptr}, // off the level's grid
         {-1, 0, 0, nullptr}, {40, 0, 0, nullptr},
     };
@@ -111,8 +113,7 @@ TEST(MbTilesSource, ServesTilesByXyzRowFromTmsRowsWithTheFilesMetadata)
 
     // The page's layer: scaled past level 2, limited to the bounds (south-west, north-east),
     // the attribution shown as text rather than markup.
-    const QJsonObject o =
-        QJsonDocument::fromJson(TileLayerOptionsJson(&info).toUtf8()).object();
+    const QJsonObject o = QJsonDocument::fromJson(TileLayerOptionsJson(&info).toUtf8()).object();
     EXPECT_EQ(o["maxNativeZoom"].toInt(), 2);
     EXPECT_EQ(o["minNativeZoom"].toInt(), 1);
     EXPECT_EQ(o["attribution"].toString(), "&lt;b&gt;Made&lt;/b&gt; &amp; kept");
@@ -178,12 +179,9 @@ TEST(TileFolderSource, ServesZxyFilesOfEachFormatAndNamesTheLevelsPresent)
     {
         int z, x, y;
         const char *data, *mime;
-    } cases[] = {{4, 3, 5, "png-tile", "image/png"},
-                 {4, 3, 6, "webp-tile", "image/webp"},
-                 {7, 1, 1, "jpg-tile", "image/jpeg"},
-                 {7, 1, 2, nullptr, nullptr},
-                 {4, 3, 7, nullptr, nullptr},
-                 {4, 16, 0, nullptr, nullptr}};
+    } cases[] = {{4, 3, 5, "png-tile", "image/png"},  {4, 3, 6, "webp-tile", "image/webp"},
+                 {7, 1, 1, "jpg-tile", "image/jpeg"}, {7, 1, 2, nullptr, nullptr},
+                 {4, 3, 7, nullptr, nullptr},         {4, 16, 0, nullptr, nullptr}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.z << "/" << c.x << "/" << c.y);
         const auto tile = source->TileAt(c.z, c.x, c.y);

@@ -100,7 +100,8 @@ TEST(NearCommand, ListsTheClipsPassingAPlaceWithTheirTimes)
                            "Event/20240315_103200_EVT.avi\t3.0\t0.0\n");
 
     // A wider radius takes in the drive 200 m north, at its nearest second.
-    const NearRun json = RovanaNear({root, "37.5", "127.0018", "--radius", "250", "--format", "json"});
+    const NearRun json =
+        RovanaNear({root, "37.5", "127.0018", "--radius", "250", "--format", "json"});
     EXPECT_EQ(json.code, 0) << json.err.toStdString();
     const QJsonArray list = QJsonDocument::fromJson(json.out.toUtf8()).array();
     ASSERT_EQ(list.size(), 3);

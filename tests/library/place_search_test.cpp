@@ -80,7 +80,9 @@ TEST(PlaceSearch, TracksAcrossTheAntimeridianAreAsNearAsOnTheGround)
         double lon;
         bool hit;
         double seconds;
-    } cases[] = {{180.0, true, 0.5}, {-180.0, true, 0.5}, {179.9996, true, 0},
+    } cases[] = {{180.0, true, 0.5},
+                 {-180.0, true, 0.5},
+                 {179.9996, true, 0},
                  {-179.9990, false, 0}, // 60 m beyond the western fix
                  {0.0, false, 0}};
     for (const Case &c : cases) {
@@ -90,9 +92,8 @@ TEST(PlaceSearch, TracksAcrossTheAntimeridianAreAsNearAsOnTheGround)
         if (c.hit)
             EXPECT_NEAR(hits[0].pass.seconds, c.seconds, 0.01);
     }
-    EXPECT_NEAR(DistanceMetres(-17, 179.9996, -17, -179.9996), 0.0008 * kMetresPerDegree *
-                                                                 std::cos(17 * 3.14159265 / 180),
-                0.1);
+    EXPECT_NEAR(DistanceMetres(-17, 179.9996, -17, -179.9996),
+                0.0008 * kMetresPerDegree * std::cos(17 * 3.14159265 / 180), 0.1);
 }
 
 TEST(PlaceSearch, FixesLostForAWhileAreNotJoinedByAStraightLine)

@@ -19,7 +19,8 @@ inline double Nmea(double degrees)
 }
 
 // A small RIFF clip holding only the recorder's telemetry: one fix a second along `points`.
-inline void WriteTrackClip(const QString &path, const std::vector<std::pair<double, double>> &points)
+inline void WriteTrackClip(const QString &path,
+                           const std::vector<std::pair<double, double>> &points)
 {
     QDir().mkpath(QFileInfo(path).path());
     std::vector<sample::GpsRecord> records;
