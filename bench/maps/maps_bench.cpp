@@ -220,7 +220,28 @@ void BenchCardMapAndSearch(QString root)
     std::vector<double> warm;
     for (int i = 0; i < 11; ++i)
         warm.push_back(TimedCardMap(window, root));
+    // The card read again with its tracks remembered, without the page (as a new window or a
+    // changed card would need before drawing).
+    std::vector<double> warmData;
+    for (int i = 0; i < 11; ++i) {
+        QElapsedTimer d;
+        d.start();
+        const CardMapData data = LoadCardMap(root, ClipTrackCache::Shared());
+        warmData.push_back(d.nsecsElapsed() / 1e6);
+    }
+    // A new window: the remembered tracks drawn on a fresh page.
+    double freshDraw = 0;
+    {
+        CardMapWindow fresh;
+        fresh.resize(1000, 700);
+        fresh.show();
+        TimedCardMap(fresh, QDir::tempPath() + "/rovana-bench-no-card");
+        freshDraw = TimedCardMap(fresh, root);
+    }
     std::printf("card map: %zu drives, %zu fixes\n", window.Data().routes.size(), fixes);
+    std::printf("card map: warm data only (list, stat, trips, routes) median %.1f ms; "
+                "remembered tracks drawn in a new window %.1f ms\n",
+                Median(warmData), freshDraw);
     std::printf("card map: cold %.1f ms, warm median %.1f ms; reference (plain read of every "
                 "clip's telemetry) %.1f ms; cold/reference = %.2f, warm/reference = %.3f\n",
                 cold, Median(warm), plainMs, cold / plainMs, Median(warm) / plainMs);

@@ -87,7 +87,6 @@ void CardMapWindow::ShowCard(const QString &cardRoot)
         loading_.waitForFinished(); // one read at a time; the newer card replaces it below
     dataReady_ = false;
     routesShown_ = false;
-    fitted_ = false;
     lblStatus_->setText(tr("Reading the GPS tracks of the card's clips…"));
     loading_.setFuture(
         QtConcurrent::run([cardRoot] { return LoadCardMap(cardRoot, ClipTrackCache::Shared()); }));
@@ -105,7 +104,11 @@ void CardMapWindow::pageLoaded(bool ok)
 
 void CardMapWindow::dataLoaded()
 {
-    data_ = loading_.result();
+    CardMapData loaded = loading_.result();
+    // The same card with every clip unchanged: the routes on the page stand as they are.
+    const bool unchanged = routesOnPage_ && loaded.cardRoot == data_.cardRoot &&
+                           loaded.tracks == data_.tracks;
+    data_ = std::move(loaded);
     dataReady_ = true;
     int withFixes = 0;
     for (const TrackRef &t : data_.tracks)
@@ -116,6 +119,11 @@ void CardMapWindow::dataLoaded()
                                   tr("%n clip(s) with a GPS track. Right-click a place to "
                                      "find the clips passing it.",
                                      nullptr, withFixes));
+    if (unchanged) {
+        routesShown_ = true;
+        emit routesShown();
+        return;
+    }
     showRoutesWhenReady();
 }
 
@@ -125,12 +133,14 @@ void CardMapWindow::showRoutesWhenReady()
         return;
     // The tiles may have been changed since the page was made.
     runScript(SetTilesScript(RouteMap::CurrentTileUrl(), RouteMap::CurrentTileOptions()));
-    view_->page()->runJavaScript(ShowCardRoutesScript(data_.routes, !fitted_),
+    const bool fit = shownCard_ != data_.cardRoot;
+    shownCard_ = data_.cardRoot;
+    view_->page()->runJavaScript(ShowCardRoutesScript(data_.routes, fit),
                                  [this](const QVariant &) {
+                                     routesOnPage_ = true;
                                      routesShown_ = true;
                                      emit routesShown();
                                  });
-    fitted_ = true;
 }
 
 void CardMapWindow::routeClicked(int route, double latitude, double longitude)

@@ -76,7 +76,8 @@ private:
     bool mapReady_ = false;
     bool dataReady_ = false;
     bool routesShown_ = false;
-    bool fitted_ = false;
+    bool routesOnPage_ = false; // data_'s routes are drawn on the page
+    QString shownCard_;         // the card the map was last fitted to
 };
 
 } // namespace rovana
