@@ -106,8 +106,8 @@ void CardMapWindow::dataLoaded()
 {
     CardMapData loaded = loading_.result();
     // The same card with every clip unchanged: the routes on the page stand as they are.
-    const bool unchanged = routesOnPage_ && loaded.cardRoot == data_.cardRoot &&
-                           loaded.tracks == data_.tracks;
+    const bool unchanged =
+        routesOnPage_ && loaded.cardRoot == data_.cardRoot && loaded.tracks == data_.tracks;
     data_ = std::move(loaded);
     dataReady_ = true;
     int withFixes = 0;
@@ -135,12 +135,11 @@ void CardMapWindow::showRoutesWhenReady()
     runScript(SetTilesScript(RouteMap::CurrentTileUrl(), RouteMap::CurrentTileOptions()));
     const bool fit = shownCard_ != data_.cardRoot;
     shownCard_ = data_.cardRoot;
-    view_->page()->runJavaScript(ShowCardRoutesScript(data_.routes, fit),
-                                 [this](const QVariant &) {
-                                     routesOnPage_ = true;
-                                     routesShown_ = true;
-                                     emit routesShown();
-                                 });
+    view_->page()->runJavaScript(ShowCardRoutesScript(data_.routes, fit), [this](const QVariant &) {
+        routesOnPage_ = true;
+        routesShown_ = true;
+        emit routesShown();
+    });
 }
 
 void CardMapWindow::routeClicked(int route, double latitude, double longitude)
