@@ -40,6 +40,7 @@ class SensorGraph;
 class SensorLegend;
 class SoundControls;
 class TelemetryLoader;
+class CardMapWindow;
 class VideoPanel;
 namespace device {
 class TfrmConfig;
@@ -150,6 +151,12 @@ public:
     QAction *mnuSaveRear = nullptr;
     QAction *mnuSnapshot = nullptr;
     QAction *mnuSpeakerCheck = nullptr;
+    // Maps: the card map (also a button by the map) and where the tiles come from.
+    QAction *mnuCardMap = nullptr;
+    QAction *mnuOfflineMap = nullptr;
+    QAction *mnuOnlineMap = nullptr;
+    QToolButton *btnCardMap = nullptr;
+    CardMapWindow *cardMap = nullptr;
 
     // The subsystems, driving the controls above.
     ClipTelemetry telemetry;
@@ -189,6 +196,11 @@ public:
     void SaveSnapshot();
     // Opens a clip file as the file dialog does (command line, drop).
     void OpenClipFile(const QString &path);
+    // Opens a clip and plays it from `seconds` into it (card map, place search).
+    void PlayClipAt(const QString &path, double seconds);
+    void mnuCardMapClick();
+    void mnuOfflineMapClick();
+    void mnuOnlineMapClick();
 
     // True once FormShow has run (it runs at the first show only).
     bool shown() const { return shown_; }
@@ -214,6 +226,7 @@ private:
     void wireLibraryAndDisplay();
     void wireTelemetryLoader();
     void wireExportsAndMenu();
+    void wireMaps();
     void placeBrightPanel();
     void centreOnScreen();
     // Connects a signal to a handler that runs under the one error display.

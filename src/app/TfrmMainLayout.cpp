@@ -451,7 +451,14 @@ void TfrmMain::buildRightColumn()
     cboDrive = new QComboBox(Panel9);
     cboDrive->setObjectName(QStringLiteral("cboDrive"));
     cboDrive->setEditable(false);
-    lib->addWidget(cboDrive);
+    auto *driveRow = new QHBoxLayout;
+    driveRow->addWidget(cboDrive, 1);
+    btnCardMap = new QToolButton(Panel9);
+    btnCardMap->setObjectName(QStringLiteral("btnCardMap"));
+    btnCardMap->setText(tr("Card map"));
+    btnCardMap->setToolTip(tr("Every drive of the card on one map"));
+    driveRow->addWidget(btnCardMap);
+    lib->addLayout(driveRow);
     auto *cats = new QHBoxLayout;
     categoryGroup = new QButtonGroup(this);
     chkAll = new QRadioButton(QStringLiteral("All"), Panel9);

@@ -52,6 +52,7 @@ void TfrmMain::wireSubsystems()
     wireTelemetryLoader();
     wirePlayer();
     wireExportsAndMenu();
+    wireMaps();
 }
 
 void TfrmMain::wireLibraryAndDisplay()

@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/DeviceCommand.h"
 #include "cli/ListCommand.h"
+#include "cli/NearCommand.h"
 #include "cli/TelemetryCommand.h"
 #include "cli/TripsCommand.h"
 
@@ -19,6 +20,8 @@ const rovana::cli::Command kCommands[] = {
      "telemetry CLIP... [--format json|csv|gpx|geojson|kml]"},
     {"trips", rovana::cli::TripsCommand, "trips CARD_ROOT [--format tsv|json]"},
     {"list", rovana::cli::ListCommand, "list CARD_ROOT [--category all|normal|event|emergency]"},
+    {"near", rovana::cli::NearCommand,
+     "near CARD_ROOT LAT LON [--radius M] [--format tsv|json]"},
     {"version",
      [](const QStringList &) {
          std::printf("rovana %s\n", ROVANA_VERSION_TEXT);
