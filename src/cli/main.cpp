@@ -1,6 +1,7 @@
 // rovana: the command-line companion of the viewer, for scripts, tests and users.
 #include "cli/Commands.h"
 #include "cli/DeviceCommand.h"
+#include "cli/ExportCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/TelemetryCommand.h"
 
@@ -16,14 +17,19 @@ namespace {
 const rovana::cli::Command kCommands[] = {
     {"telemetry", rovana::cli::TelemetryCommand, "telemetry CLIP [--format json|csv|gpx]"},
     {"list", rovana::cli::ListCommand, "list CARD_ROOT [--category all|normal|event|emergency]"},
-    {"version", [](const QStringList &) {
+    {"version",
+     [](const QStringList &) {
          std::printf("rovana %s\n", ROVANA_VERSION_TEXT);
          return 0;
-     }, "version"},
+     },
+     "version"},
     {"device", rovana::cli::RunDeviceCommand,
      "device show|reset CARD_ROOT | device set CARD_ROOT FIELD=VALUE..."},
     {"clock", rovana::cli::RunClockCommand, "clock set CARD_ROOT \"YYYY-MM-DD HH:MM:SS\""},
     {"timezones", rovana::cli::RunTimezonesCommand, "timezones"},
+    {"export", rovana::cli::ExportCommand,
+     "export CLIP... [--from SECONDS] [--to SECONDS] [--layout front|rear|pip|side] "
+     "[--overlay] [--copy] -o OUT.mp4"},
 };
 
 void printUsage()
