@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,11 @@ ExportFiles ExportFiles::NumberedPictures(const QString &folder, const QString &
     for (const QString &name : f.matching())
         f.before_.insert(name, QFileInfo(QDir(folder).filePath(name)).lastModified());
     return f;
+}
+
+QString ExportFiles::folder() const
+{
+    return kind_ == Kind::Pictures ? folder_ : QFileInfo(target_).absolutePath();
 }
 
 QStringList ExportFiles::matching() const
@@ -95,6 +101,9 @@ void ExportFiles::discard()
 }
 
 namespace {
+// Less free space than this after a failed export: the disk is full.
+constexpr qint64 fullDiskBytes = 64 * 1024;
+
 // Lines of -progress output are key=value pairs; the rest is the tool's log.
 bool isProgressLine(const QString &line)
 {
@@ -114,24 +123,30 @@ QString logOnly(const QString &output)
 }
 } // namespace
 
-QString ToolFailureReason(const QString &output)
+QString SystemErrorIn(const QString &output)
 {
-    // The C library's own texts are what the tool prints after a failed system call.
+    // The C library's own texts are what the tool prints after a failed system call. An
+    // input/output error is looked at last: the tool reports some full disks that way.
     static const QStringList systemTexts = [] {
         QStringList texts;
-        for (int e : {EROFS, ENOSPC, EACCES, EPERM, ENOENT, ENOTDIR, EISDIR, EDQUOT, EFBIG, EIO,
-                      ENAMETOOLONG, EEXIST})
+        for (int e : {EROFS, ENOSPC, EDQUOT, EFBIG, EACCES, EPERM, ENOENT, ENOTDIR, EISDIR,
+                      ENAMETOOLONG, EIO})
             texts << QString::fromLocal8Bit(std::strerror(e));
         return texts;
     }();
+    for (const QString &text : systemTexts) {
+        if (output.contains(text))
+            return text;
+    }
+    return {};
+}
+
+QString ToolFailureReason(const QString &output)
+{
+    if (const QString system = SystemErrorIn(output); !system.isEmpty())
+        return system;
     const QStringList lines =
         output.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
-    for (const QString &text : systemTexts) {
-        for (const QString &line : lines) {
-            if (line.contains(text))
-                return text;
-        }
-    }
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
         const QString line = it->trimmed();
         if (!line.isEmpty() && !isProgressLine(line))
@@ -141,21 +156,43 @@ QString ToolFailureReason(const QString &output)
 }
 
 QString ExportFailureMessage(const ConsoleRunOutcome &outcome, const QString &program,
-                             const QString &output)
+                             const QString &output, const QString &targetFolder,
+                             const QString &filesProblem)
 {
     if (!outcome.started)
         return QStringLiteral("The export could not start: %1 could not be run (%2).")
             .arg(program, outcome.startError);
-    const QString reason = ToolFailureReason(output);
+    QString reason = SystemErrorIn(output);
+    // A disk that is full or read-only is named as such, whatever the tool made of it (its
+    // picture writer says only "Input/output error").
+    if ((reason.isEmpty() || reason == QString::fromLocal8Bit(std::strerror(EIO))) &&
+        !targetFolder.isEmpty()) {
+        const QStorageInfo disk(targetFolder);
+        if (disk.isValid() && disk.isReadOnly())
+            reason = QString::fromLocal8Bit(std::strerror(EROFS));
+        else if (disk.isValid() && disk.bytesAvailable() < fullDiskBytes)
+            reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    }
     const QString status =
         outcome.crashed
             ? QStringLiteral("%1 stopped abnormally").arg(program)
             : QStringLiteral("%1 ended with exit status %2").arg(program).arg(outcome.exitCode);
-    QString message =
-        QStringLiteral("The export failed: %1.").arg(reason.isEmpty() ? status : reason);
     QStringList details;
-    if (!reason.isEmpty())
-        details << status + QLatin1Char('.');
+    if (outcome.succeeded()) {
+        // The tool said it was done, but its files say otherwise.
+        if (reason.isEmpty())
+            reason = filesProblem;
+        else
+            details << filesProblem + QLatin1Char('.');
+    } else {
+        if (reason.isEmpty())
+            reason = ToolFailureReason(output);
+        if (reason.isEmpty())
+            reason = status;
+        else
+            details << status + QLatin1Char('.');
+    }
+    QString message = QStringLiteral("The export failed: %1.").arg(reason);
     const QString last = LastOutputLines(logOnly(output), 5);
     if (!last.isEmpty())
         details << last;

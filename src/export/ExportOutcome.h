@@ -24,6 +24,8 @@ public:
     // The file the tool writes (SingleFile only).
     QString partialFile() const { return partial_; }
     QString target() const { return target_; }
+    // The folder the files go to.
+    QString folder() const;
 
     // After the tool exited 0: checks that pictures were written and puts a single file in
     // place. Empty on success, else why not; the caller then calls discard().
@@ -42,13 +44,20 @@ private:
     QStringList matching() const;
 };
 
-// The tool's own reason for a failure, found in its output: a system error text such as
-// "Read-only file system" or "No space left on device" when one is there, else its last
-// error line. Empty when the output says nothing.
+// The first system error text (such as "Read-only file system" or "No space left on
+// device") in the tool's output; empty when there is none.
+QString SystemErrorIn(const QString &output);
+
+// The tool's own reason for a failure, found in its output: a system error text when one
+// is there, else its last log line. Empty when the output says nothing.
 QString ToolFailureReason(const QString &output);
 
-// The message of a run that did not succeed ("The export failed: ..."), quoting the tool.
+// The message of an export that did not succeed ("The export failed: REASON."), quoting
+// the tool: its system error text, "No space left on device" when the target's disk is
+// full, its last log line, or its exit status. `filesProblem` is why the files did not
+// count when the tool exited 0.
 QString ExportFailureMessage(const ConsoleRunOutcome &outcome, const QString &program,
-                             const QString &output);
+                             const QString &output, const QString &targetFolder,
+                             const QString &filesProblem = {});
 
 } // namespace rovana

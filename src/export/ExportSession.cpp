@@ -245,13 +245,11 @@ void ExportSession::reportEnd(TRunConsoleAndCaptureThread *run)
     const ConsoleRunOutcome &outcome = run->outcome;
     // Saved only when the tool exited 0 and the files hold pictures; otherwise whatever
     // this export wrote goes.
+    const QString filesProblem = outcome.succeeded() && it->files ? it->files->commit() : QString();
     QString failure;
-    if (!outcome.succeeded())
-        failure = ExportFailureMessage(outcome, run->commandLine.value(0), run->allOutput);
-    else if (it->files)
-        failure = it->files->commit();
-    if (!failure.isEmpty() && outcome.succeeded())
-        failure = QStringLiteral("The export failed: %1.").arg(failure);
+    if (!outcome.succeeded() || !filesProblem.isEmpty())
+        failure = ExportFailureMessage(outcome, run->commandLine.value(0), run->allOutput,
+                                       it->files ? it->files->folder() : QString(), filesProblem);
     it->succeeded = failure.isEmpty();
     if (!failure.isEmpty() && it->files)
         it->files->discard();

@@ -151,12 +151,11 @@ void VideoExportJob::completed(TRunConsoleAndCaptureThread *run)
     if (outcome.interrupted) {
         files_->discard();
         message_ = QStringLiteral("The export was cancelled; nothing was kept.");
-    } else if (!outcome.succeeded()) {
+    } else if (const QString why = outcome.succeeded() ? files_->commit() : QString();
+               !outcome.succeeded() || !why.isEmpty()) {
+        message_ = ExportFailureMessage(outcome, run->commandLine.value(0), output,
+                                        QFileInfo(request_.output).absolutePath(), why);
         files_->discard();
-        message_ = ExportFailureMessage(outcome, run->commandLine.value(0), output);
-    } else if (const QString why = files_->commit(); !why.isEmpty()) {
-        files_->discard();
-        message_ = QStringLiteral("The export failed: %1.").arg(why);
     } else {
         succeeded_ = true;
         message_ = QStringLiteral("Successfully saved");

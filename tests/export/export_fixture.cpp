@@ -24,8 +24,8 @@ namespace {
 bool makeClip(const QString &path, bool mp4, bool rearPictures = true)
 {
     // A rear source trimmed past its end gives a stream with a header and no packets.
-    const QString rear = QString("testsrc=size=160x120:rate=30:duration=3") +
-                         (rearPictures ? "" : ",trim=start=10");
+    const QString rear =
+        QString("testsrc=size=160x120:rate=30:duration=3") + (rearPictures ? "" : ",trim=start=10");
     const QStringList inputs{"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=3",
                              "-f", "lavfi", "-i", rear,
                              "-f", "lavfi", "-i", "sine=duration=3"};

@@ -59,9 +59,9 @@ TEST(VideoExportArguments, OneListPerLayoutOverlayCopyAndStretch)
     const std::vector<StretchPiece> within{{0, 5, 15.25, 0}};
     const QStringList common{"-nostdin", "-hide_banner", "-v",     "error",
                              "-nostats", "-progress",    "pipe:1", "-y"};
-    const QStringList encode{"-c:v",  "libx264", "-preset", "veryfast", "-crf", "23",
-                             "-c:a",  "aac",     "-b:a",    "128k",     "-movflags",
-                             "+faststart", "-f", "mp4",     "/o/x.part"};
+    const QStringList encode{"-c:v",      "libx264",    "-preset", "veryfast", "-crf",
+                             "23",        "-c:a",       "aac",     "-b:a",     "128k",
+                             "-movflags", "+faststart", "-f",      "mp4",      "/o/x.part"};
     const QString sound = "aformat=sample_rates=48000:channel_layouts=stereo";
     struct Case
     {
@@ -71,22 +71,14 @@ TEST(VideoExportArguments, OneListPerLayoutOverlayCopyAndStretch)
         bool overlay, copy;
         QStringList expected;
     } cases[] = {
-        {"front within one clip",
-         within,
-         ExportLayout::Front,
-         false,
-         false,
-         common + QStringList{"-ss", "5.000", "-to", "15.250", "-i", "/c/A 1.avi",
-                              "-filter_complex",
-                              "[0:0]scale=1920:1080,setsar=1[f0];[0:1]" + sound +
-                                  "[a0];[f0][a0]concat=n=1:v=1:a=1[x][a];[x]format=yuv420p[v]",
-                              "-map", "[v]", "-map", "[a]"} +
+        {"front within one clip", within, ExportLayout::Front, false, false,
+         common +
+             QStringList{"-ss", "5.000", "-to", "15.250", "-i", "/c/A 1.avi", "-filter_complex",
+                         "[0:0]scale=1920:1080,setsar=1[f0];[0:1]" + sound +
+                             "[a0];[f0][a0]concat=n=1:v=1:a=1[x][a];[x]format=yuv420p[v]",
+                         "-map", "[v]", "-map", "[a]"} +
              encode},
-        {"side with overlay across two clips",
-         across,
-         ExportLayout::Side,
-         true,
-         false,
+        {"side with overlay across two clips", across, ExportLayout::Side, true, false,
          common +
              QStringList{
                  "-ss", "50.000", "-to", "60.000", "-i", "/c/A 1.avi", "-ss", "0.000", "-to",
@@ -99,35 +91,24 @@ TEST(VideoExportArguments, OneListPerLayoutOverlayCopyAndStretch)
                      "dejavu,format=yuv420p[v]",
                  "-map", "[v]", "-map", "[a]"} +
              encode},
-        {"picture in picture",
-         within,
-         ExportLayout::Pip,
-         false,
-         false,
-         common + QStringList{"-ss", "5.000", "-to", "15.250", "-i", "/c/A 1.avi",
-                              "-filter_complex",
-                              "[0:0]scale=1920:1080,setsar=1[f0];[0:2]scale=640:360,setsar=1[r0];"
-                              "[0:1]" + sound +
-                                  "[a0];[f0][r0][a0]concat=n=1:v=2:a=1[f][r][a];[f][r]overlay="
-                                  "1254:26[x];[x]format=yuv420p[v]",
-                              "-map", "[v]", "-map", "[a]"} +
+        {"picture in picture", within, ExportLayout::Pip, false, false,
+         common +
+             QStringList{"-ss", "5.000", "-to", "15.250", "-i", "/c/A 1.avi", "-filter_complex",
+                         "[0:0]scale=1920:1080,setsar=1[f0];[0:2]scale=640:360,setsar=1[r0];"
+                         "[0:1]" +
+                             sound +
+                             "[a0];[f0][r0][a0]concat=n=1:v=2:a=1[f][r][a];[f][r]overlay="
+                             "1254:26[x];[x]format=yuv420p[v]",
+                         "-map", "[v]", "-map", "[a]"} +
              encode},
-        {"rear copied within one clip",
-         within,
-         ExportLayout::Rear,
-         false,
-         true,
+        {"rear copied within one clip", within, ExportLayout::Rear, false, true,
          common + QStringList{"-ss", "5.000", "-to", "15.250", "-i", "/c/A 1.avi", "-map", "0:2",
-                              "-map", "0:1", "-c:v", "copy", "-c:a", "aac",
-                              "-avoid_negative_ts", "make_zero", "-f", "mp4", "/o/x.part"}},
-        {"front copied across two clips",
-         across,
-         ExportLayout::Front,
-         false,
-         true,
+                              "-map", "0:1", "-c:v", "copy", "-c:a", "aac", "-avoid_negative_ts",
+                              "make_zero", "-f", "mp4", "/o/x.part"}},
+        {"front copied across two clips", across, ExportLayout::Front, false, true,
          common + QStringList{"-f", "concat", "-safe", "0", "-i", "/tmp/list", "-map", "0:0",
-                              "-map", "0:1", "-c:v", "copy", "-c:a", "aac",
-                              "-avoid_negative_ts", "make_zero", "-f", "mp4", "/o/x.part"}},
+                              "-map", "0:1", "-c:v", "copy", "-c:a", "aac", "-avoid_negative_ts",
+                              "make_zero", "-f", "mp4", "/o/x.part"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +200,8 @@ TEST(VideoExportOverlay, TextOfEachFix)
         {moving, 1, "2026-05-01 08:30:12 UTC   62 mi/h   37.566500, 126.978000"},
         {moving, 2, "2026-05-01 08:30:12 UTC   54 knots   37.566500, 126.978000"},
         {moving, 7, "2026-05-01 08:30:12 UTC   100 km/h   37.566500, 126.978000"},
-        {fix(-33.9, -70.25, 300, t), 0, "2026-05-01 08:30:12 UTC   -- km/h   -33.900000, -70.250000"},
+        {fix(-33.9, -70.25, 300, t), 0,
+         "2026-05-01 08:30:12 UTC   -- km/h   -33.900000, -70.250000"},
         {fix(91, 10, 5, std::nullopt), 1, "3 mi/h   no position"},
         {fix(0, 0, 0, std::nullopt), 0, "0 km/h   0.000000, 0.000000"},
     };
