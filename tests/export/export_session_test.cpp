@@ -244,7 +244,7 @@ TEST_F(ExportSessionTest, TypedNewFolderIsCreatedOnlyWhenConfirmed)
     // The stand-in exits 0 without writing a picture: that is no success.
     EXPECT_TRUE(texts(MessageKind::Information).isEmpty());
     EXPECT_EQ(texts(MessageKind::Error),
-              QStringList{"The export failed: the tool wrote no pictures."});
+              QStringList{"The export failed: the tool wrote no pictures.\n\ndone"});
 }
 
 TEST_F(ExportSessionTest, FailuresSayWhyAndClearTheProgressText)
