@@ -37,6 +37,7 @@ class SeekBar;
 class SensorGraph;
 class SensorLegend;
 class SoundControls;
+class VideoExportControls;
 class VideoPanel;
 namespace device {
 class TfrmConfig;
@@ -145,6 +146,7 @@ public:
     QAction *mnuSaveRear = nullptr;
     QAction *mnuSnapshot = nullptr;
     QAction *mnuSpeakerCheck = nullptr;
+    QAction *mnuExportVideo = nullptr;
 
     // The subsystems, driving the controls above.
     ClipTelemetry telemetry;
@@ -156,6 +158,7 @@ public:
     RouteMap *routeMap = nullptr;
     ClipLibrary *library = nullptr;
     ExportSession *exports = nullptr;
+    VideoExportControls *videoExport = nullptr;
     device::TfrmConfig *configDialog = nullptr;
 
     // Life cycle (called by Qt's events; public so tests can drive them).
@@ -196,6 +199,7 @@ protected:
 
 private:
     void buildLayout();
+    void wireVideoExport();
     void buildTopBar();
     void buildCentre();
     void buildRightColumn();

@@ -22,6 +22,15 @@ void SeekBar::setSelection(int start, int end)
     update();
 }
 
+void SeekBar::setMarks(double start, double end)
+{
+    if (start == markStart_ && end == markEnd_)
+        return;
+    markStart_ = start;
+    markEnd_ = end;
+    update();
+}
+
 void SeekBar::setThumbVisible(bool visible)
 {
     if (thumbVisible_ == visible)
@@ -58,6 +67,21 @@ void SeekBar::paintEvent(QPaintEvent *)
     const QRect groove =
         style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
     style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
+    if (markStart_ >= 0 || markEnd_ >= 0) {
+        const QRect handle =
+            style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+        const int span = groove.width() - handle.width();
+        auto xOf = [&](double f) { return groove.left() + handle.width() / 2 + int(f * span); };
+        const int a = xOf(markStart_ >= 0 ? markStart_ : 0);
+        const int b = xOf(markEnd_ >= 0 ? markEnd_ : 1);
+        const QColor amber(255, 176, 0);
+        p.fillRect(QRect(a, groove.center().y() - 4, std::max(1, b - a), 8),
+                   QColor(255, 176, 0, 110));
+        for (double f : {markStart_, markEnd_}) {
+            if (f >= 0)
+                p.fillRect(QRect(xOf(f) - 1, 0, 3, height()), amber);
+        }
+    }
     if (selEnd_ > selStart_ && maximum() > minimum()) {
         const QRect handle =
             style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);

@@ -15,6 +15,12 @@ public:
     int selectionStart() const { return selStart_; }
     int selectionEnd() const { return selEnd_; }
 
+    // The marked stretch of an export, as fractions (0 to 1) of the track; a negative value
+    // is no mark. Drawn as an amber band with a tick at each end.
+    void setMarks(double start, double end);
+    double markStart() const { return markStart_; }
+    double markEnd() const { return markEnd_; }
+
     void setThumbVisible(bool visible);
     bool thumbVisible() const { return thumbVisible_; }
 
@@ -29,6 +35,8 @@ private:
     int selStart_ = 0;
     int selEnd_ = 0;
     bool thumbVisible_ = true;
+    double markStart_ = -1;
+    double markEnd_ = -1;
 };
 
 } // namespace rovana
