@@ -3,9 +3,12 @@
 #include "export/ExportOutcome.h"
 #include "export/OverlayText.h"
 #include "export/ProgressPipeReader.h"
+#include "export/StretchMarks.h"
 #include "export/VideoExportCommands.h"
 #include "telemetry/FixTime.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace rovana;
@@ -264,4 +267,38 @@ TEST(VideoExportOutcome, QuotesTheToolsOwnReason)
         EXPECT_EQ(ToolFailureReason(c.output), c.reason);
 }
 
+} // namespace
+
+namespace {
+TEST(VideoExportMarks, StartAndEndStayInOrder)
+{
+    StretchMarks marks;
+    marks.reset("/c/A.avi");
+    marks.markIn(4);
+    marks.markOut(9);
+    EXPECT_EQ(marks.in(), 4.0);
+    EXPECT_EQ(marks.out(), 9.0);
+    EXPECT_DOUBLE_EQ(marks.inFraction(10), 0.4);
+    marks.markIn(9.5); // past the end: the end goes
+    EXPECT_EQ(marks.out(), std::nullopt);
+    EXPECT_EQ(marks.outFraction(10), -1);
+    marks.markOut(2); // before the start: the start goes
+    EXPECT_EQ(marks.in(), std::nullopt);
+    EXPECT_EQ(marks.out(), 2.0);
+    marks.reset("/c/B.avi");
+    EXPECT_EQ(marks.out(), std::nullopt);
+}
+
+TEST(VideoExportMarks, FollowingClipsOfTheFolder)
+{
+    QTemporaryDir dir;
+    for (const char *name :
+         {"20240315_103000_NOR.avi", "20240315_103006_NOR.avi", "20240315_102954_NOR.avi",
+          "20240315_103012_NOR.mp4", "20240315_103018_NOR.avi"})
+        QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
+    EXPECT_EQ(ClipAndFollowing(dir.filePath("20240315_103000_NOR.avi")),
+              (QStringList{dir.filePath("20240315_103000_NOR.avi"),
+                           dir.filePath("20240315_103006_NOR.avi"),
+                           dir.filePath("20240315_103018_NOR.avi")}));
+}
 } // namespace
