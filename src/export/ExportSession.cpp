@@ -3,6 +3,7 @@
 #include "export/ConsoleOutput.h"
 #include "export/ExportCommands.h"
 #include "export/ExportOutcome.h"
+#include "export/SaveClipDialog.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/ProgramDir.h"
@@ -22,24 +23,6 @@ QString folderDialog(QWidget *parent, const QString &start)
 {
     return QFileDialog::getExistingDirectory(parent, QString(), start);
 }
-
-// Qt's own dialog refuses a typed name in a folder that does not exist; this one returns
-// it, so that the export can ask whether to create the folder.
-class SaveClipDialog : public QFileDialog
-{
-public:
-    using QFileDialog::QFileDialog;
-    void accept() override
-    {
-        const QStringList files = selectedFiles();
-        if (files.size() == 1 && !QFileInfo(files.first()).absoluteDir().exists() &&
-            !QFileInfo(files.first()).fileName().isEmpty()) {
-            QDialog::accept();
-            return;
-        }
-        QFileDialog::accept();
-    }
-};
 
 QString saveDialog(QWidget *parent, const QString &start, const QString &fileName)
 {

@@ -158,10 +158,15 @@ TEST_F(ExportTruthTest, GoodExportsAreSavedWhole)
     EXPECT_TRUE(runJob(copyJob).succeeded);
     EXPECT_EQ(entries(work.path()), (QStringList{"front copy.mp4", "side.mp4"}));
 
-    // The rear clip of the viewer, named without an extension.
-    EXPECT_EQ(saveRear(exportClips().avi, work.path() + "/rear").front().text,
-              QString("Successfully saved"));
-    EXPECT_TRUE(HoldsPictures(work.path() + "/rear.avi"));
+    // The rear clip of the viewer, named without an extension in a folder that does not
+    // exist yet: the question, then the clip with ".avi" added.
+    const auto saved = saveRear(exportClips().avi, work.path() + "/new folder/rear");
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].text,
+              "The folder " + work.path() + "/new folder does not exist. Create it?");
+    EXPECT_EQ(saved[1].text, QString("Successfully saved"));
+    EXPECT_EQ(entries(work.path() + "/new folder"), QStringList{"rear.avi"});
+    EXPECT_TRUE(HoldsPictures(work.path() + "/new folder/rear.avi"));
 }
 
 TEST_F(ExportTruthTest, StretchAcrossTwoClipsHasItsLength)
