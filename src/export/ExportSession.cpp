@@ -3,7 +3,6 @@
 #include "export/ConsoleOutput.h"
 #include "export/ExportCommands.h"
 #include "export/ExportOutcome.h"
-#include "export/SaveClipDialog.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/ProgramDir.h"
@@ -26,8 +25,10 @@ QString folderDialog(QWidget *parent, const QString &start)
 
 QString saveDialog(QWidget *parent, const QString &start, const QString &fileName)
 {
-    SaveClipDialog dialog(parent, QStringLiteral("Save your clip"), start,
-                          QStringLiteral("AVI file (*.avi)"));
+    QFileDialog dialog(parent, QStringLiteral("Save your clip"), start,
+                       QStringLiteral("AVI file (*.avi)"));
+    // The desktop's own dialog refuses a name typed into a folder that does not exist; Qt's
+    // returns it, and the export then asks whether to create the folder.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

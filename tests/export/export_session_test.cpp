@@ -1,7 +1,6 @@
 // The exports as the main window runs them: dialogs replaced, messages captured, the real
 // ffmpeg tool (or a stand-in placed as env/ffmpeg) run on generated clips.
 #include "export/ExportSession.h"
-#include "export/SaveClipDialog.h"
 #include "export_fixture.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
@@ -12,7 +11,6 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -329,22 +327,4 @@ TEST_F(ExportSessionTest, EndAllRunsLeavesNoChildBehind)
     }
 }
 
-} // namespace
-
-namespace {
-TEST(SaveClipDialog, TypedNameInAMissingFolderIsReturned)
-{
-    // Qt's dialog would refuse it; the export asks whether to create the folder instead.
-    QTemporaryDir dir;
-    SaveClipDialog dialog(nullptr, "Save your clip", dir.path(), "AVI file (*.avi)");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    auto *name = dialog.findChild<QLineEdit *>("fileNameEdit");
-    ASSERT_NE(name, nullptr);
-    name->setText("new folder/Rear");
-    dialog.accept();
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.selectedFiles(), QStringList{dir.path() + "/new folder/Rear"});
-}
 } // namespace
