@@ -257,7 +257,9 @@ bool TfrmMain::FormKeyPress(int key)
         return true;
     case Qt::Key_I:
     case Qt::Key_O:
-        GuardHandler([this, key] { key == Qt::Key_I ? videoExport->MarkIn() : videoExport->MarkOut(); });
+        GuardHandler([this, key] {
+            key == Qt::Key_I ? videoExport->MarkIn() : videoExport->MarkOut();
+        });
         return true;
     case Qt::Key_Comma:
     case Qt::Key_Period:

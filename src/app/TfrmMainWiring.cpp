@@ -235,16 +235,18 @@ void TfrmMain::wireExportsAndMenu()
 
 void TfrmMain::wireVideoExport()
 {
-    videoExport = new VideoExportControls(
-        trkBar, this,
-        {[this] { return session->currentClipPath; }, [this] { return playFront->CurrentPosition(); },
-         [this] { return session->clipDuration; }, [this] { return positionSync->SpeedUnit(); }});
+    videoExport = new VideoExportControls(trkBar, this,
+                                          {[this] { return session->currentClipPath; },
+                                           [this] { return playFront->CurrentPosition(); },
+                                           [this] { return session->clipDuration; },
+                                           [this] { return positionSync->SpeedUnit(); }});
     // The mark buttons sit at the seek bar's ends.
     if (auto *row = pnlControl->findChild<QHBoxLayout *>(QStringLiteral("barRow"))) {
         row->insertWidget(0, videoExport->btnMarkIn);
         row->addWidget(videoExport->btnMarkOut);
     }
-    guarded(this, mnuExportVideo, &QAction::triggered, [this] { videoExport->mnuExportVideoClick(); });
+    guarded(this, mnuExportVideo, &QAction::triggered,
+            [this] { videoExport->mnuExportVideoClick(); });
 }
 
 void TfrmMain::btnConfigClick()

@@ -258,6 +258,11 @@ QStringList VideoExportArguments(const std::vector<ExportSource> &sources,
     graph += QStringLiteral(";");
 
     graph += QStringLiteral("[x]");
+    // The overlay is a subtitle document rendered by libass: each second's text carries its
+    // own start and end on the output's clock, so the text changes exactly at the second
+    // and across joined clips. drawtext would need either one filter per second (enable=
+    // between(t,...)) or a text file rewritten while the tool runs (reload=1), which races
+    // with the encoder and drifts when it runs faster or slower than real time.
     if (plan.overlay)
         graph += QStringLiteral("ass=filename=%1:fontsdir=%2,")
                      .arg(FilterGraphPath(plan.overlayFile), FilterGraphPath(plan.fontsDir));
