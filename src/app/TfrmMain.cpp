@@ -262,6 +262,10 @@ bool TfrmMain::FormKeyPress(int key)
             key == Qt::Key_I ? videoExport->MarkIn() : videoExport->MarkOut();
         });
         return true;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BracketLeft:
+        GuardHandler([this, key] { session->FastScanKey(key == Qt::Key_BracketRight); });
+        return true;
     case Qt::Key_Comma:
     case Qt::Key_Period:
         if (playFront->IsPaused())

@@ -42,7 +42,7 @@ void VideoExportControls::refreshMarks()
     if (clip != marks.clip())
         marks.reset(clip);
     const double length = seconds(links_.durationUs ? links_.durationUs() : 0);
-    bar_->setMarks(marks.inFraction(length), marks.outFraction(length));
+    bar_->setExportStretch(marks.inFraction(length), marks.outFraction(length));
 }
 
 void VideoExportControls::MarkIn()
