@@ -5,6 +5,7 @@
 #include "display/RouteMap.h"
 #include "display/SensorGraph.h"
 #include "export/ExportSession.h"
+#include "export/VideoExportControls.h"
 #include "library/ClipLibrary.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
@@ -255,6 +256,12 @@ bool TfrmMain::FormKeyPress(int key)
     case Qt::Key_Right:
         GuardHandler([this, key] { session->SeekBy(key == Qt::Key_Left ? -5'000'000 : 5'000'000); });
         return true;
+    case Qt::Key_I:
+    case Qt::Key_O:
+        GuardHandler([this, key] {
+            key == Qt::Key_I ? videoExport->MarkIn() : videoExport->MarkOut();
+        });
+        return true;
     case Qt::Key_BracketRight:
     case Qt::Key_BracketLeft:
         GuardHandler([this, key] { session->FastScanKey(key == Qt::Key_BracketRight); });
@@ -324,6 +331,13 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
+    // A running export is stopped only when the user agrees.
+    if ((exports->consoleRunCount > 0 || videoExport->exportRunning()) &&
+        !AskYesNo(tr("Stop the export and close?"))) {
+        event->ignore();
+        return;
+    }
+    videoExport->StopExport();
     FormCloseQuery();
     FormClose();
     event->accept();

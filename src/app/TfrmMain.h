@@ -41,6 +41,7 @@ class SensorLegend;
 class SoundControls;
 class TelemetryLoader;
 class CardMapWindow;
+class VideoExportControls;
 class VideoPanel;
 namespace device {
 class TfrmConfig;
@@ -157,6 +158,7 @@ public:
     QAction *mnuOnlineMap = nullptr;
     QToolButton *btnCardMap = nullptr;
     CardMapWindow *cardMap = nullptr;
+    QAction *mnuExportVideo = nullptr;
 
     // The subsystems, driving the controls above.
     ClipTelemetry telemetry;
@@ -168,6 +170,7 @@ public:
     RouteMap *routeMap = nullptr;
     ClipLibrary *library = nullptr;
     ExportSession *exports = nullptr;
+    VideoExportControls *videoExport = nullptr;
     device::TfrmConfig *configDialog = nullptr;
     TelemetryLoader *telemetryLoader = nullptr;
 
@@ -216,6 +219,7 @@ protected:
 
 private:
     void buildLayout();
+    void wireVideoExport();
     void buildTopBar();
     void buildCentre();
     void buildRightColumn();

@@ -264,7 +264,11 @@ void TfrmMain::buildCentre()
     trkBar = new SeekBar(pnlControl);
     trkBar->setObjectName(QStringLiteral("trkBar"));
     trkBar->setFixedHeight(22);
-    ctl->addWidget(trkBar);
+    auto *barRow = new QHBoxLayout;
+    barRow->setObjectName(QStringLiteral("barRow"));
+    barRow->setContentsMargins(0, 0, 0, 0);
+    barRow->addWidget(trkBar);
+    ctl->addLayout(barRow);
 
     pnlBox = new QWidget(pnlControl);
     pnlBox->setObjectName(QStringLiteral("pnlBox"));

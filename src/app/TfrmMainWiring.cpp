@@ -7,6 +7,8 @@
 #include "display/SensorGraph.h"
 #include "display/TelemetryLoader.h"
 #include "export/ExportSession.h"
+#include "export/VideoExportControls.h"
+#include "widgets/GradientPanel.h"
 #include "library/ClipLibrary.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
@@ -30,6 +32,7 @@
 #include <QFileInfo>
 #include <QLCDNumber>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -268,6 +271,7 @@ void TfrmMain::wireExportsAndMenu()
     addAction(mnuSnapshot);
     mnuExtractRear = PopupMenu1->addAction(QStringLiteral("Extract rear images"));
     mnuSaveRear = PopupMenu1->addAction(QStringLiteral("Save rear clip"));
+    mnuExportVideo = PopupMenu1->addAction(tr("Export video…"));
     PopupMenu1->addSeparator();
     mnuSpeakerCheck = PopupMenu1->addAction(QStringLiteral("Speaker check"));
     mnuSpeakerCheck->setCheckable(true);
@@ -277,8 +281,25 @@ void TfrmMain::wireExportsAndMenu()
     guarded(this, mnuSnapshot, &QAction::triggered, [this] { SaveSnapshot(); });
     guarded(this, mnuExtractRear, &QAction::triggered, [this] { exports->btnImgSaveRearClick(); });
     guarded(this, mnuSaveRear, &QAction::triggered, [this] { exports->btnSaveRearClick(); });
+    wireVideoExport();
     connect(mnuSpeakerCheck, &QAction::toggled, this, [this](bool on) { sound->setSpeakerCheck(on); });
     guarded(this, mnuConfig, &QAction::triggered, [this] { btnConfigClick(); });
+}
+
+void TfrmMain::wireVideoExport()
+{
+    videoExport = new VideoExportControls(trkBar, this,
+                                          {[this] { return session->currentClipPath; },
+                                           [this] { return playFront->CurrentPosition(); },
+                                           [this] { return session->clipDuration; },
+                                           [this] { return positionSync->SpeedUnit(); }});
+    // The mark buttons sit at the seek bar's ends.
+    if (auto *row = pnlControl->findChild<QHBoxLayout *>(QStringLiteral("barRow"))) {
+        row->insertWidget(0, videoExport->btnMarkIn);
+        row->addWidget(videoExport->btnMarkOut);
+    }
+    guarded(this, mnuExportVideo, &QAction::triggered,
+            [this] { videoExport->mnuExportVideoClick(); });
 }
 
 void TfrmMain::btnConfigClick()

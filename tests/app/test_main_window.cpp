@@ -1,5 +1,6 @@
 // The main window built offscreen, its start and close, and the single-instance rule.
 #include "app/TfrmMain.h"
+#include "export/ExportSession.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "playback/MediaPlayer.h"
@@ -250,4 +251,35 @@ TEST(MainWindow, EscapeLeavesFullViewAndClearsMirrorAndZoom)
     EXPECT_FALSE(w.picture->mirrorActive());
     EXPECT_FALSE(w.btnFlipFrontHorrizon->isChecked());
     EXPECT_EQ(w.playFront->videoFilterText(), "hue=b=0:s=1:H=1.57079637050629");
+}
+
+TEST(MainWindow, ClosingWhileAnExportRunsAsksFirst)
+{
+    ProgramFolder folder;
+    QStringList questions;
+    bool answer = false;
+    SetMessageSink([&](const MessageRecord &m) {
+        if (m.kind == MessageKind::Question)
+            questions << m.text;
+        return answer;
+    });
+    TfrmMain w;
+    w.show();
+    w.exports->StartConsoleRun({"sleep", "30"});
+    // No: the window stays and the export goes on.
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.exports->consoleRunCount, 1);
+    // Yes: the export is stopped and the window closes.
+    answer = true;
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.exports->consoleRunCount, 0);
+    EXPECT_EQ(questions, (QStringList{"Stop the export and close?", "Stop the export and close?"}));
+    // Without an export nothing is asked.
+    questions.clear();
+    w.show();
+    w.close();
+    EXPECT_TRUE(questions.isEmpty());
+    ResetMessageSink();
 }
