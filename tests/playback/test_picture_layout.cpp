@@ -1,8 +1,11 @@
 // Where the front and rear pictures go for each layout, over a table of areas and picture
 // shapes, and the layout names kept in the settings file.
+#include "platform/IniFile.h"
 #include "playback/PictureLayout.h"
+#include "playback/ViewSettings.h"
 #include "support/qt_printers.h"
 
+#include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -238,4 +241,26 @@ TEST(PictureLayout, NamesCycleAndCorners)
     EXPECT_EQ(NearestCorner(area, {10, 590}), InsetCorner::BottomLeft);
     EXPECT_EQ(NearestCorner(area, {990, 590}), InsetCorner::BottomRight);
     EXPECT_EQ(NearestCorner(area, {-50, 2000}), InsetCorner::BottomLeft);
+}
+
+TEST(ViewSettings, LayoutAndRearMirrorAreKeptInTheSettingsFile)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("conf.ini"));
+    // No file: the defaults.
+    EXPECT_EQ(ReadViewSettings(ini).layout, ViewLayout::Front);
+    EXPECT_FALSE(ReadViewSettings(ini).rearMirror);
+
+    WriteViewLayout(ini, ViewLayout::Side);
+    WriteRearMirror(ini, true);
+    EXPECT_EQ(ReadString(ini, QStringLiteral("VIEW"), QStringLiteral("LAYOUT"), {}),
+              QStringLiteral("side"));
+    EXPECT_EQ(ReadViewSettings(ini).layout, ViewLayout::Side);
+    EXPECT_TRUE(ReadViewSettings(ini).rearMirror);
+
+    // A value edited by hand to something unknown reads as the front view.
+    WriteString(ini, QStringLiteral("VIEW"), QStringLiteral("LAYOUT"), QStringLiteral("quad"));
+    EXPECT_EQ(ReadViewSettings(ini).layout, ViewLayout::Front);
+    WriteRearMirror(ini, false);
+    EXPECT_FALSE(ReadViewSettings(ini).rearMirror);
 }
