@@ -28,8 +28,10 @@ class CompassPanel;
 class CompassView;
 class ExportSession;
 class GradientPanel;
+class LayoutSession;
 class MediaPlayer;
 class PictureControls;
+class PicturePanels;
 class PlayerSession;
 class PositionSync;
 class RouteMap;
@@ -89,7 +91,10 @@ public:
 
     // Centre: picture and control area.
     QWidget *centreColumn = nullptr;
+    // The picture area: the front and rear picture panels placed by the layout.
+    PicturePanels *pnlPictures = nullptr;
     VideoPanel *pnlFront = nullptr;
+    VideoPanel *pnlRear = nullptr;
     GradientPanel *pnlControl = nullptr;
     SeekBar *trkBar = nullptr;
     QWidget *pnlBox = nullptr;
@@ -151,6 +156,7 @@ public:
     MediaPlayer *playFront = nullptr;
     PlayerSession *session = nullptr;
     PictureControls *picture = nullptr;
+    LayoutSession *layouts = nullptr;
     SoundControls *sound = nullptr;
     PositionSync *positionSync = nullptr;
     RouteMap *routeMap = nullptr;

@@ -11,6 +11,8 @@
 #include "platform/Messages.h"
 #include "platform/ProgramDir.h"
 #include "playback/FfmpegPlayer.h"
+#include "playback/LayoutSession.h"
+#include "playback/PicturePanels.h"
 #include "playback/PictureControls.h"
 #include "playback/PlayerSession.h"
 #include "playback/SoundControls.h"
@@ -178,7 +180,7 @@ void TfrmMain::wirePlayer()
             [this](int x, int y, Qt::MouseButtons) { picture->pnlFrontMouseMove(x, y); });
     connect(pnlFront, &VideoPanel::mousePressed, this,
             [this](int x, int y, Qt::MouseButton b) { picture->pnlFrontMouseDown(x, y, b); });
-    connect(pnlFront, &VideoPanel::doubleClicked, this, [this] { pnlFrontDblClick(); });
+    connect(pnlPictures, &PicturePanels::mainDoubleClicked, this, [this] { pnlFrontDblClick(); });
     guarded(this, btnMaxFront, &QToolButton::clicked, [this] { btnMaxFrontClick(); });
     guarded(this, btnMaxRear, &QToolButton::clicked, [this] { btnMaxRearClick(); });
     guarded(this, btnSwitch, &QToolButton::clicked, [this] { btnSwitchClick(); });
@@ -208,6 +210,8 @@ void TfrmMain::wireExportsAndMenu()
     guarded(this, btnConfig, &QToolButton::clicked, [this] { btnConfigClick(); });
 
     // The hidden buttons' actions, and what people expect of a player, in the menu.
+    layouts = new LayoutSession(pnlPictures, ConfIniPath(), this);
+    layouts->AddMenuEntries(PopupMenu1);
     PopupMenu1->addSeparator();
     mnuSnapshot = PopupMenu1->addAction(QStringLiteral("Save picture as PNG"));
     mnuSnapshot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
