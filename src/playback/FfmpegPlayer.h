@@ -1,6 +1,6 @@
 #pragma once
 #include "playback/MediaPlayer.h"
-#include <QPointer>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -19,7 +19,10 @@ public:
     explicit FfmpegPlayer(QObject *parent = nullptr);
     ~FfmpegPlayer() override;
 
-    bool Open(const QString &fileName, VideoPanel *displayWindow) override;
+    bool Open(const QString &fileName, std::shared_ptr<FrameSink> front,
+              std::shared_ptr<FrameSink> rear) override;
+    void SetSinks(std::shared_ptr<FrameSink> front, std::shared_ptr<FrameSink> rear) override;
+    std::shared_ptr<FrameSink> Sink(Camera camera) const override;
     void Pause() override;
     void Resume() override;
     void TogglePause() override;
@@ -33,17 +36,21 @@ public:
     void RepositionVideo() override;
     int StreamCount() const override;
     bool IsVideoStream(int streamIndex) const override;
-    VideoPanel *DisplayWindow() const override;
+    bool HasRearPicture() const override { return !frameSizes_[1].isEmpty(); }
+    QSize FrameSize(Camera camera) const override
+    {
+        return frameSizes_[static_cast<size_t>(camera)];
+    }
     int64_t FilePosition() const override;
     PlayerTime Duration() const override { return duration_; }
     PlayerTime CurrentPosition() const override;
     bool IsOpen() const override { return session_ != nullptr; }
     bool IsPaused() const override { return paused_; }
-    QString videoFilterText() const override;
-    void setVideoFilterText(const QString &text) override;
-    bool flipVertical() const override;
-    void setFlipVertical(bool on) override;
-    bool SendFilterCommand(const QString &target, const QString &command,
+    QString videoFilterText(Camera camera) const override;
+    void setVideoFilterText(Camera camera, const QString &text) override;
+    bool flipVertical(Camera camera) const override;
+    void setFlipVertical(Camera camera, bool on) override;
+    bool SendFilterCommand(Camera camera, const QString &target, const QString &command,
                            const QString &argument) override;
     bool Mute() const override;
     void SetMute(bool on) override;
@@ -68,7 +75,8 @@ private:
     std::shared_ptr<PlayerSettings> settings_;
     std::unique_ptr<PlaybackSession> session_;
     std::vector<std::unique_ptr<PlaybackSession>> retired_;
-    QPointer<VideoPanel> display_;
+    std::array<std::shared_ptr<FrameSink>, 2> sinks_; // by Camera
+    std::array<QSize, 2> frameSizes_;
     uint64_t generation_ = 0;
     bool paused_ = false;
     bool freeRun_ = false;

@@ -33,12 +33,12 @@ void PictureControls::syncButtons()
     const QSignalBlocker a(w_.btnFlipFrontHorrizon), b(w_.btnZoomFront), c(w_.btnFlipVerticalFront);
     w_.btnFlipFrontHorrizon->setChecked(state_.mirrorActive);
     w_.btnZoomFront->setChecked(state_.zoomActive);
-    w_.btnFlipVerticalFront->setChecked(player_->flipVertical());
+    w_.btnFlipVerticalFront->setChecked(player_->flipVertical(Camera::Front));
 }
 
 void PictureControls::apply()
 {
-    player_->setVideoFilterText(ComposeFilterText(state_));
+    player_->setVideoFilterText(Camera::Front, ComposeFilterText(state_));
     syncButtons();
 }
 
@@ -52,7 +52,7 @@ void PictureControls::btnFlipFrontHorrizonClick()
 void PictureControls::btnFlipVerticalFrontClick()
 {
     if (requireClip())
-        player_->setFlipVertical(!player_->flipVertical());
+        player_->setFlipVertical(Camera::Front, !player_->flipVertical(Camera::Front));
     syncButtons();
 }
 
@@ -76,7 +76,7 @@ void PictureControls::pnlFrontMouseMove(int x, int y)
     const QRect shown = w_.pnlFront->PictureRect();
     if (state_.mirrorActive)
         x = shown.left() + shown.right() - x;
-    if (player_->flipVertical())
+    if (player_->flipVertical(Camera::Front))
         y = shown.top() + shown.bottom() - y;
     const QPoint origin = ZoomCropOrigin(QPoint(x, y), shown, pictureSize_);
     if (origin == state_.cropOrigin)

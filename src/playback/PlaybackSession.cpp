@@ -1,5 +1,6 @@
 #include "playback/PlaybackSession.h"
-#include "playback/FrameSlot.h"
+#include "library/ClipKind.h"
+#include "playback/FrameSink.h"
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -27,10 +28,10 @@ std::chrono::microseconds Cap(int64_t us)
 } // namespace
 
 PlaybackSession::PlaybackSession(std::string path, std::shared_ptr<PlayerSettings> settings,
-                                 std::shared_ptr<FrameSlot> slot, SessionEvents events, bool paused,
-                                 bool freeRun)
-    : path_(std::move(path)), settings_(std::move(settings)), slot_(std::move(slot)),
-      events_(std::move(events)), freeRun_(freeRun), paused_(paused)
+                                 std::array<std::shared_ptr<FrameSink>, 2> sinks,
+                                 SessionEvents events, bool paused, bool freeRun)
+    : path_(std::move(path)), settings_(std::move(settings)), events_(std::move(events)),
+      freeRun_(freeRun), slot_(std::move(sinks[0])), paused_(paused)
 {
     double speed;
     {
@@ -181,9 +182,19 @@ void PlaybackSession::Refresh()
     cvVideo_.notify_all();
 }
 
-bool PlaybackSession::SendFilterCommand(const std::string &target, const std::string &cmd,
-                                        const std::string &arg)
+void PlaybackSession::SetSinks(std::array<std::shared_ptr<FrameSink>, 2> sinks)
 {
+    std::lock_guard lock(m_);
+    slot_ = std::move(sinks[0]);
+    refresh_ = true;
+    cvVideo_.notify_all();
+}
+
+bool PlaybackSession::SendFilterCommand(Camera camera, const std::string &target,
+                                        const std::string &cmd, const std::string &arg)
+{
+    if (camera != Camera::Front)
+        return false;
     bool ok;
     {
         std::lock_guard lock(filterMutex_);
@@ -294,19 +305,21 @@ void PlaybackSession::readerMain()
     duration_ = (fmt_->duration != AV_NOPTS_VALUE && fmt_->duration > 0) ? fmt_->duration
                                                                          : kUnknownDuration;
     info.duration = duration_;
-    int firstVideo = -1;
     for (unsigned i = 0; i < fmt_->nb_streams; ++i) {
         const AVStream *st = fmt_->streams[i];
         const bool video = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
                            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC);
         info.videoStreams.push_back(video);
-        if (video && firstVideo < 0)
-            firstVideo = static_cast<int>(i);
+    }
+    const CameraStreams cameras = CameraStreamsOf(ClipKindOfName(path_), info.videoStreams);
+    const int firstVideo = cameras.front;
+    if (cameras.rear >= 0) {
+        const AVStream *st = fmt_->streams[cameras.rear];
+        info.frameSizes[1] = QSize(st->codecpar->width, st->codecpar->height);
     }
     if (firstVideo >= 0) {
         const AVStream *st = fmt_->streams[firstVideo];
-        info.frameWidth = st->codecpar->width;
-        info.frameHeight = st->codecpar->height;
+        info.frameSizes[0] = QSize(st->codecpar->width, st->codecpar->height);
         const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
         if (rate.num > 0 && rate.den > 0 && av_q2d(rate) > 1 && av_q2d(rate) < 1000)
             frameDuration_ = av_rescale(AV_TIME_BASE, rate.den, rate.num);
@@ -497,33 +510,38 @@ bool PlaybackSession::wantsRefresh() const
 
 void PlaybackSession::showPicture(const AVFrame *frame, PlayerTime pts, int serial, bool wait)
 {
-    sizeSerialShown_ = slot_ ? slot_->SizeSerial() : 0;
+    std::shared_ptr<FrameSink> sink;
+    {
+        std::lock_guard lock(m_);
+        sink = slot_;
+    }
+    sizeSerialShown_ = sink ? sink->SizeSerial() : 0;
     std::shared_ptr<AVFrame> ref(av_frame_clone(frame), [](AVFrame *f) { av_frame_free(&f); });
     if (!ref)
         return;
-    auto job = [this, ref, pts, serial] {
+    auto job = [this, ref, pts, serial, sink] {
         {
             // A seek since the picture was decoded makes it stale.
             std::lock_guard lock(m_);
             if (serial != serial_)
                 return;
         }
-        const auto pic = settings_->picture();
+        const auto pic = settings_->picture(Camera::Front);
         std::vector<ff::FramePtr> outs;
         {
             std::lock_guard lock(filterMutex_);
             chain_.Filter(ref.get(), videoTimeBase_, pic.text, pic.flip, outs);
         }
         for (auto &out : outs) {
-            if (slot_ && slot_->AcceptsPlanes(out->format)) {
+            if (sink && sink->AcceptsPlanes(out->format)) {
                 // The panel draws the planes itself: nothing to convert.
-                slot_->SetSourceSize(QSize(out->width, out->height));
-                slot_->PresentPlanes(FrameSlot::Planes(out.release(), ff::FrameFree()), pts);
+                sink->SetSourceSize(QSize(out->width, out->height));
+                sink->PresentPlanes(FrameSink::Planes(out.release(), ff::FrameFree()), pts);
             } else {
-                QImage image = chain_.Convert(out.get(), slot_ ? slot_->TargetSize() : QSize());
-                if (slot_ && !image.isNull()) {
-                    slot_->SetSourceSize(QSize(out->width, out->height));
-                    slot_->Present(std::move(image), pts);
+                QImage image = chain_.Convert(out.get(), sink ? sink->TargetSize() : QSize());
+                if (sink && !image.isNull()) {
+                    sink->SetSourceSize(QSize(out->width, out->height));
+                    sink->Present(std::move(image), pts);
                 }
             }
             picturesShown_.fetch_add(1);

@@ -6,7 +6,9 @@
 #include "playback/PlayerClock.h"
 #include "playback/PlayerSettings.h"
 #include "playback/VideoFilterChain.h"
+#include <QSize>
 #include <SDL2/SDL.h>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -19,7 +21,7 @@
 
 namespace rovana {
 
-class FrameSlot;
+class FrameSink;
 
 // What a session reports; called on the session's threads (the player moves them to its own).
 struct SessionEvents
@@ -27,9 +29,8 @@ struct SessionEvents
     struct FileInfo
     {
         PlayerTime duration = kUnknownDuration;
-        std::vector<bool> videoStreams; // one per stream
-        int frameWidth = 0;
-        int frameHeight = 0;
+        std::vector<bool> videoStreams;  // one per stream
+        std::array<QSize, 2> frameSizes; // by Camera, empty when none
     };
     std::function<void(const FileInfo &)> fileOpened;
     std::function<void(PlayerTime)> position;
@@ -45,8 +46,8 @@ class PlaybackSession
 {
 public:
     PlaybackSession(std::string path, std::shared_ptr<PlayerSettings> settings,
-                    std::shared_ptr<FrameSlot> slot, SessionEvents events, bool paused,
-                    bool freeRun);
+                    std::array<std::shared_ptr<FrameSink>, 2> sinks, SessionEvents events,
+                    bool paused, bool freeRun);
     ~PlaybackSession();
 
     void Start();
@@ -61,8 +62,10 @@ public:
     void SetSpeed(double speed);
     // A picture setting or the panel size changed: a paused player shows it again.
     void Refresh();
-    bool SendFilterCommand(const std::string &target, const std::string &cmd,
+    bool SendFilterCommand(Camera camera, const std::string &target, const std::string &cmd,
                            const std::string &arg);
+    // The pictures go to these sinks (by Camera) from the next one on.
+    void SetSinks(std::array<std::shared_ptr<FrameSink>, 2> sinks);
 
     int64_t FilePosition() const { return filePos_.load(); }
     PlayerTime ShownPosition() const { return shown_.load(); }
@@ -98,7 +101,6 @@ private:
     // Fixed at construction.
     const std::string path_;
     const std::shared_ptr<PlayerSettings> settings_;
-    const std::shared_ptr<FrameSlot> slot_;
     const SessionEvents events_;
     const bool freeRun_;
 
@@ -110,6 +112,7 @@ private:
     PlayerTime frameDuration_ = 40'000;
 
     mutable std::mutex m_;
+    std::shared_ptr<FrameSink> slot_; // the front sink
     std::condition_variable cvReader_;
     std::condition_variable cvVideo_;
     std::atomic<bool> abort_{false};

@@ -29,6 +29,11 @@ PlayerSession::PlayerSession(MediaPlayer *player, PlayerSessionControls controls
     }
 }
 
+std::shared_ptr<FrameSink> PlayerSession::frontSink() const
+{
+    return c_.pnlFront ? c_.pnlFront->Sink() : nullptr;
+}
+
 bool PlayerSession::isAvi() const
 {
     return QFileInfo(currentClipPath).suffix().toUpper() == QLatin1String("AVI");
@@ -84,7 +89,7 @@ void PlayerSession::grdFilesTVDblClick()
         l_.drawSensorBackground();
     }
     player_->SetPlaybackSpeed(1.0);
-    player_->Open(currentClipPath, c_.pnlFront);
+    player_->Open(currentClipPath, frontSink(), nullptr);
     player_->Pause();
     player_->SetAudioHook(true);
     player_->Resume();
@@ -124,7 +129,7 @@ void PlayerSession::OpenClipFile(const QString &path)
         l_.drawSensorBackground();
     }
     l_.resetFrontRearSwapped();
-    player_->Open(currentClipPath, c_.pnlFront);
+    player_->Open(currentClipPath, frontSink(), nullptr);
     player_->SetAudioHook(true);
 }
 
@@ -245,7 +250,7 @@ void PlayerSession::trkBarPropertiesChange()
 
 void PlayerSession::btnPlayClick()
 {
-    if (!player_->DisplayWindow())
+    if (!player_->Sink(Camera::Front))
         return;
     setPlayImage(playImage_ == imgPlay ? imgPause : imgPlay);
     player_->TogglePause();

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -15,6 +16,7 @@ class QToolButton;
 
 namespace rovana {
 
+class FrameSink;
 class SeekBar;
 class VideoPanel;
 
@@ -118,6 +120,7 @@ private:
     void setPlayImage(PlayImage image);
     void setBarPosition(int position, bool programMove);
     void updateThumb(PlayerTime position);
+    std::shared_ptr<FrameSink> frontSink() const;
     bool isAvi() const;
     bool isMp4() const;
     void advanceToNextRecord();

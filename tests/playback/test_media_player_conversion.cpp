@@ -3,7 +3,7 @@
 // panel still holds staying untouched by the next picture.
 #include "picture_fixture.h"
 #include "playback/BilinearPlaneScaler.h"
-#include "playback/FrameSlot.h"
+#include "playback/FrameSink.h"
 #include "playback/VideoFilterChain.h"
 #include "playback/YuvColourMatrix.h"
 #include <gtest/gtest.h>
@@ -167,9 +167,9 @@ TEST(YuvColourMatrixTest, GivesBackTheColoursOfTheSamples)
 
 // A panel drawing planes takes the planar YUV layouts only; the picture it holds is converted
 // when somebody grabs it, and a converted picture presented later replaces the planes.
-TEST(FrameSlotPlanes, HoldsPlanesForAPanelThatDrawsThem)
+TEST(FrameSinkPlanes, HoldsPlanesForAPanelThatDrawsThem)
 {
-    FrameSlot slot;
+    FrameSink slot;
     slot.SetTargetSize({320, 180});
     EXPECT_FALSE(slot.AcceptsPlanes(AV_PIX_FMT_YUV420P));
     slot.SetDrawsPlanes(true);
@@ -183,7 +183,7 @@ TEST(FrameSlotPlanes, HoldsPlanesForAPanelThatDrawsThem)
     const ff::FramePtr yuv = ToYuv(
         original, {"", AV_PIX_FMT_YUV420P, AVCOL_RANGE_MPEG, AVCOL_SPC_BT470BG, {640, 360}, {}});
     ASSERT_TRUE(yuv);
-    const FrameSlot::Planes planes(av_frame_clone(yuv.get()), ff::FrameFree());
+    const FrameSink::Planes planes(av_frame_clone(yuv.get()), ff::FrameFree());
     slot.PresentPlanes(planes, 1000);
     EXPECT_EQ(slot.LatestPlanes(), planes);
     EXPECT_EQ(slot.ShownSize(), QSize(320, 180));

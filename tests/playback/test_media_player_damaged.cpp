@@ -65,7 +65,7 @@ TEST(MediaPlayerDamaged, DamagedClipsEndCleanly)
         QSignalSpy states(&player, &MediaPlayer::OnState);
         QSignalSpy failed(&player, &MediaPlayer::OnOpenFailed);
         QSignalSpy positions(&player, &MediaPlayer::OnPosition);
-        ASSERT_TRUE(player.Open(path, &panel));
+        ASSERT_TRUE(player.Open(path, panel.Sink(), nullptr));
         QElapsedTimer t;
         t.start();
         while (failed.isEmpty() && !waitForState(states, psEnd, 200) && t.elapsed() < 15000) {

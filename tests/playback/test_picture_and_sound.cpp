@@ -181,28 +181,28 @@ TEST(PictureControls, ControlsNoLongerWipeOneAnotherOut)
 {
     PictureRig rig;
     rig.controls->btnFlipFrontHorrizonClick();
-    EXPECT_EQ(rig.player.videoFilterText(), "hflip");
+    EXPECT_EQ(rig.player.videoFilterText(Camera::Front), "hflip");
     rig.w.trkBright->setValue(5);
-    EXPECT_EQ(rig.player.videoFilterText(), "hflip,hue=b=0.5:s=1:H=0");
+    EXPECT_EQ(rig.player.videoFilterText(Camera::Front), "hflip,hue=b=0.5:s=1:H=0");
     rig.controls->btnZoomFrontClick();
-    EXPECT_EQ(rig.player.videoFilterText(),
+    EXPECT_EQ(rig.player.videoFilterText(Camera::Front),
               "crop=1/3*in_w:1/3*in_h:640:360,hflip,hue=b=0.5:s=1:H=0");
     EXPECT_TRUE(rig.w.btnFlipFrontHorrizon->isChecked());
     EXPECT_TRUE(rig.w.btnZoomFront->isChecked());
     // A right click ends the zoom only.
     rig.controls->pnlFrontMouseDown(5, 5, Qt::RightButton);
-    EXPECT_EQ(rig.player.videoFilterText(), "hflip,hue=b=0.5:s=1:H=0");
+    EXPECT_EQ(rig.player.videoFilterText(Camera::Front), "hflip,hue=b=0.5:s=1:H=0");
     EXPECT_FALSE(rig.w.btnZoomFront->isChecked());
     // Escape removes mirror and zoom; the colour keeps its effect and sliders.
     rig.controls->btnZoomFrontClick();
     rig.controls->ClearMirrorAndZoom();
-    EXPECT_EQ(rig.player.videoFilterText(), "hue=b=0.5:s=1:H=0");
+    EXPECT_EQ(rig.player.videoFilterText(Camera::Front), "hue=b=0.5:s=1:H=0");
     EXPECT_FALSE(rig.w.btnFlipFrontHorrizon->isChecked());
     EXPECT_FALSE(rig.w.btnZoomFront->isChecked());
     EXPECT_EQ(rig.w.trkBright->value(), 5);
     // Reset brings neutral colour back: no filter is left.
     rig.controls->btnResetClick();
-    EXPECT_EQ(rig.player.videoFilterText(), "");
+    EXPECT_EQ(rig.player.videoFilterText(Camera::Front), "");
     EXPECT_EQ(rig.w.trkSat->value(), 10);
     EXPECT_FLOAT_EQ(rig.controls->pictureSaturation(), 1.0f);
 }
@@ -211,11 +211,12 @@ TEST(PictureControls, ColourChangesKeepTheOtherTwoValues)
 {
     PictureRig rig;
     rig.w.trkSat->setValue(3);
-    EXPECT_EQ(rig.player.videoFilterText(), "hue=b=0:s=0.300000011920929:H=0");
+    EXPECT_EQ(rig.player.videoFilterText(Camera::Front), "hue=b=0:s=0.300000011920929:H=0");
     rig.w.trkBright->setValue(-20);
-    EXPECT_EQ(rig.player.videoFilterText(), "hue=b=-2:s=0.300000011920929:H=0");
+    EXPECT_EQ(rig.player.videoFilterText(Camera::Front), "hue=b=-2:s=0.300000011920929:H=0");
     rig.w.trkHue->setValue(50);
-    EXPECT_EQ(rig.player.videoFilterText(), "hue=b=-2:s=0.300000011920929:H=1.57079637050629");
+    EXPECT_EQ(rig.player.videoFilterText(Camera::Front),
+              "hue=b=-2:s=0.300000011920929:H=1.57079637050629");
 }
 
 TEST(PictureControls, NothingWithoutAClip)
@@ -226,8 +227,8 @@ TEST(PictureControls, NothingWithoutAClip)
     rig.controls->btnFlipVerticalFrontClick();
     rig.controls->btnZoomFrontClick();
     EXPECT_EQ(rig.messages, QStringList(3, "There is no selected file!"));
-    EXPECT_EQ(rig.player.videoFilterText(), "");
-    EXPECT_FALSE(rig.player.flipVertical());
+    EXPECT_EQ(rig.player.videoFilterText(Camera::Front), "");
+    EXPECT_FALSE(rig.player.flipVertical(Camera::Front));
     EXPECT_FALSE(rig.w.btnFlipFrontHorrizon->isChecked());
     EXPECT_FALSE(rig.w.btnZoomFront->isChecked());
     EXPECT_FALSE(rig.w.btnFlipVerticalFront->isChecked());
