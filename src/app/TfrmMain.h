@@ -210,6 +210,7 @@ private:
     void wireSubsystems();
     void wirePlayer();
     void wireLibraryAndDisplay();
+    void wireLayouts();
     void wireExportsAndMenu();
     void placeBrightPanel();
     void centreOnScreen();

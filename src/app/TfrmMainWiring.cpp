@@ -11,9 +11,10 @@
 #include "platform/Messages.h"
 #include "platform/ProgramDir.h"
 #include "playback/FfmpegPlayer.h"
+#include "playback/FrameSink.h"
 #include "playback/LayoutSession.h"
-#include "playback/PicturePanels.h"
 #include "playback/PictureControls.h"
+#include "playback/PicturePanels.h"
 #include "playback/PlayerSession.h"
 #include "playback/SoundControls.h"
 #include "playback/VideoPanel.h"
@@ -38,6 +39,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <array>
 
 namespace rovana {
 
@@ -135,10 +137,18 @@ void TfrmMain::wirePlayer()
                                             QStringLiteral("AVI,MP4 Files (*.avi *.mp4 *.AVI *.MP4)"));
     };
     l.resetFrontRearSwapped = [this] { frontRearSwapped = false; };
+    l.pictureSink = [this](Camera camera) {
+        return pnlPictures->wants(camera) ? pnlPictures->panel(camera)->Sink() : nullptr;
+    };
     session = new PlayerSession(playFront, c, std::move(l), this);
 
     connect(playFront, &MediaPlayer::OnFileOpen, this, [this](qint64 duration, int w, int h) {
-        picture->setPictureSize(QSize(w, h));
+        Q_UNUSED(w);
+        Q_UNUSED(h);
+        pnlPictures->setRearAvailable(playFront->HasRearPicture());
+        pnlPictures->setPictureSizes(playFront->FrameSize(Camera::Front),
+                                     playFront->FrameSize(Camera::Rear));
+        picture->setPictureSize(playFront->FrameSize(picture->mainCamera()));
         GuardHandler([&] { session->playFrontFileOpen(duration); });
     });
     connect(playFront, &MediaPlayer::OnPosition, this, [this](qint64 position) {
@@ -176,10 +186,7 @@ void TfrmMain::wirePlayer()
     for (QSlider *s : {trkBright, trkSat, trkHue})
         guarded(this, s, &QSlider::valueChanged, [this] { picture->ApplyPictureAdjustment(); });
     guarded(this, btnReset, &QToolButton::clicked, [this] { picture->btnResetClick(); });
-    connect(pnlFront, &VideoPanel::mouseMoved, this,
-            [this](int x, int y, Qt::MouseButtons) { picture->pnlFrontMouseMove(x, y); });
-    connect(pnlFront, &VideoPanel::mousePressed, this,
-            [this](int x, int y, Qt::MouseButton b) { picture->pnlFrontMouseDown(x, y, b); });
+    wireLayouts();
     connect(pnlPictures, &PicturePanels::mainDoubleClicked, this, [this] { pnlFrontDblClick(); });
     guarded(this, btnMaxFront, &QToolButton::clicked, [this] { btnMaxFrontClick(); });
     guarded(this, btnMaxRear, &QToolButton::clicked, [this] { btnMaxRearClick(); });
@@ -200,6 +207,35 @@ void TfrmMain::wirePlayer()
     });
 }
 
+void TfrmMain::wireLayouts()
+{
+    layouts = new LayoutSession(pnlPictures, ConfIniPath(), this);
+    // The picture controls follow the main picture: its mouse, its filters.
+    for (VideoPanel *panel : {pnlFront, pnlRear}) {
+        connect(panel, &VideoPanel::mouseMoved, this,
+                [this, panel](int x, int y, Qt::MouseButtons) {
+                    if (panel == pnlPictures->mainPanel())
+                        picture->pnlFrontMouseMove(x, y);
+                });
+        connect(panel, &VideoPanel::mousePressed, this,
+                [this, panel](int x, int y, Qt::MouseButton b) {
+                    if (panel == pnlPictures->mainPanel())
+                        picture->pnlFrontMouseDown(x, y, b);
+                });
+    }
+    connect(pnlPictures, &PicturePanels::placementChanged, this, [this] {
+        picture->setMainPicture(pnlPictures->placement().main, pnlPictures->mainPanel());
+        // A camera the layout does not show is not decoded.
+        std::array<std::shared_ptr<FrameSink>, 2> sinks;
+        for (Camera c : {Camera::Front, Camera::Rear})
+            sinks[size_t(c)] = pnlPictures->wants(c) ? pnlPictures->panel(c)->Sink() : nullptr;
+        if (sinks[0] != playFront->Sink(Camera::Front) || sinks[1] != playFront->Sink(Camera::Rear))
+            playFront->SetSinks(sinks[0], sinks[1]);
+    });
+    connect(layouts, &LayoutSession::rearMirrorChanged, this,
+            [this](bool on) { picture->setRearMirror(on); });
+}
+
 void TfrmMain::wireExportsAndMenu()
 {
     exports = new ExportSession(lblMessage, [this] { return session->currentClipPath; }, this,
@@ -210,7 +246,6 @@ void TfrmMain::wireExportsAndMenu()
     guarded(this, btnConfig, &QToolButton::clicked, [this] { btnConfigClick(); });
 
     // The hidden buttons' actions, and what people expect of a player, in the menu.
-    layouts = new LayoutSession(pnlPictures, ConfIniPath(), this);
     layouts->AddMenuEntries(PopupMenu1);
     PopupMenu1->addSeparator();
     mnuSnapshot = PopupMenu1->addAction(QStringLiteral("Save picture as PNG"));

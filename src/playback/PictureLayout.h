@@ -1,4 +1,6 @@
 #pragma once
+#include "playback/MediaPlayer.h" // Camera
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -13,8 +15,6 @@ enum class ViewLayout {
     Pip,   // one picture filling the area, the other as a small inset in a corner
     Side,  // both side by side, each in one half
 };
-
-enum class Camera { Front, Rear };
 
 enum class InsetCorner { TopLeft, TopRight, BottomLeft, BottomRight };
 

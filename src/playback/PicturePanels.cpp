@@ -68,6 +68,15 @@ void PicturePanels::setPictureSizes(QSize front, QSize rear)
     relayout();
 }
 
+bool PicturePanels::wants(Camera camera) const
+{
+    LayoutRequest both = request_;
+    both.rearAvailable = true;
+    if (both.area.isEmpty())
+        both.area = QSize(16, 9); // a hidden area still decides by its layout
+    return !PlacePictures(both).rectOf(camera).isEmpty();
+}
+
 void PicturePanels::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -40,6 +40,9 @@ public:
     // Whether the layout shows a camera's picture at all (a hidden camera need not be
     // decoded).
     bool shows(Camera camera) const { return !placement_.rectOf(camera).isEmpty(); }
+    // Whether the layout shows a camera when the clip has both: the cameras to decode
+    // before a clip's streams are known.
+    bool wants(Camera camera) const;
 
 signals:
     // The main picture, the shown cameras or their places changed.

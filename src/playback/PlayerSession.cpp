@@ -29,9 +29,11 @@ PlayerSession::PlayerSession(MediaPlayer *player, PlayerSessionControls controls
     }
 }
 
-std::shared_ptr<FrameSink> PlayerSession::frontSink() const
+std::shared_ptr<FrameSink> PlayerSession::sinkOf(Camera camera) const
 {
-    return c_.pnlFront ? c_.pnlFront->Sink() : nullptr;
+    if (l_.pictureSink)
+        return l_.pictureSink(camera);
+    return camera == Camera::Front && c_.pnlFront ? c_.pnlFront->Sink() : nullptr;
 }
 
 bool PlayerSession::isAvi() const
@@ -89,7 +91,7 @@ void PlayerSession::grdFilesTVDblClick()
         l_.drawSensorBackground();
     }
     player_->SetPlaybackSpeed(1.0);
-    player_->Open(currentClipPath, frontSink(), nullptr);
+    player_->Open(currentClipPath, sinkOf(Camera::Front), sinkOf(Camera::Rear));
     player_->Pause();
     player_->SetAudioHook(true);
     player_->Resume();
@@ -129,7 +131,7 @@ void PlayerSession::OpenClipFile(const QString &path)
         l_.drawSensorBackground();
     }
     l_.resetFrontRearSwapped();
-    player_->Open(currentClipPath, frontSink(), nullptr);
+    player_->Open(currentClipPath, sinkOf(Camera::Front), sinkOf(Camera::Rear));
     player_->SetAudioHook(true);
 }
 
@@ -250,7 +252,8 @@ void PlayerSession::trkBarPropertiesChange()
 
 void PlayerSession::btnPlayClick()
 {
-    if (!player_->Sink(Camera::Front))
+    // Nothing was ever opened (a layout may show the rear alone).
+    if (!player_->Sink(Camera::Front) && !player_->Sink(Camera::Rear))
         return;
     setPlayImage(playImage_ == imgPlay ? imgPause : imgPlay);
     player_->TogglePause();

@@ -67,6 +67,9 @@ struct PlayerSessionLinks
     std::function<QString()> chooseClipFile;
     // Picture controls reset by every open.
     std::function<void()> resetFrontRearSwapped;
+    // The sink each camera's pictures go to (null: that camera is not shown). Unset: the
+    // front panel's sink and no rear.
+    std::function<std::shared_ptr<FrameSink>(Camera)> pictureSink;
 };
 
 // The player session of the main window: opening clips from the table or the file dialog,
@@ -120,7 +123,7 @@ private:
     void setPlayImage(PlayImage image);
     void setBarPosition(int position, bool programMove);
     void updateThumb(PlayerTime position);
-    std::shared_ptr<FrameSink> frontSink() const;
+    std::shared_ptr<FrameSink> sinkOf(Camera camera) const;
     bool isAvi() const;
     bool isMp4() const;
     void advanceToNextRecord();
