@@ -13,6 +13,7 @@
 #include "playback/FfmpegPlayer.h"
 #include "playback/FrameSink.h"
 #include "playback/LayoutSession.h"
+#include "playback/LayoutSnapshot.h"
 #include "playback/PictureControls.h"
 #include "playback/PicturePanels.h"
 #include "playback/PlayerSession.h"
@@ -289,9 +290,15 @@ void TfrmMain::btnConfigClick()
 void TfrmMain::SaveSnapshot()
 {
     const QString clip = session->currentClipPath;
-    const QImage shot = pnlFront->GrabPicture();
-    if (clip.isEmpty() || shot.isNull()) {
+    if (clip.isEmpty() || playFront->CurrentPosition() == kNoTime) {
         ShowMessage(QStringLiteral("There is no selected file!"));
+        return;
+    }
+    // The clip's own resolution, the layout as shown, with the active filters.
+    QString why;
+    const QImage shot = SnapshotOfLayout(clip, *playFront, pnlPictures->request(), &why);
+    if (shot.isNull()) {
+        ShowError(tr("Unable to read the picture: %1").arg(why));
         return;
     }
     QString folder;

@@ -1,5 +1,7 @@
 #include "playback/LayoutSnapshot.h"
+#include "library/ClipKind.h"
 #include "platform/ProgramDir.h"
+#include "playback/MediaPlayer.h"
 
 #include <QPainter>
 #include <QProcess>
@@ -100,6 +102,36 @@ QImage ComposeLayoutPicture(const LayoutRequest &layout, const QImage &front, co
     p.drawImage(QPoint(0, 0), main);
     p.drawImage(QRect(main.width(), 0, w2, h), second);
     return out;
+}
+
+QImage SnapshotOfLayout(const QString &clipPath, const MediaPlayer &player,
+                        const LayoutRequest &layout, QString *error)
+{
+    const PlayerTime position = player.CurrentPosition();
+    const std::optional<int> frontStream = FrontStreamIndex(clipPath);
+    if (clipPath.isEmpty() || position == kNoTime || !frontStream) {
+        if (error)
+            *error = QStringLiteral("no picture is shown");
+        return {};
+    }
+    LayoutRequest r = layout;
+    r.rearAvailable = layout.rearAvailable && player.HasRearPicture();
+    if (r.area.isEmpty())
+        r.area = QSize(16, 9);
+    const PicturePlacement shown = PlacePictures(r);
+    auto read = [&](Camera camera, int stream) {
+        if (shown.rectOf(camera).isEmpty())
+            return QImage();
+        return ReadClipPicture(
+            clipPath, stream, position,
+            StillFilters(player.videoFilterText(camera), player.flipVertical(camera)), error);
+    };
+    const QImage front = read(Camera::Front, *frontStream);
+    const QImage rear = r.rearAvailable ? read(Camera::Rear, rearStreamIndex) : QImage();
+    if ((!shown.rectOf(Camera::Front).isEmpty() && front.isNull()) ||
+        (!shown.rectOf(Camera::Rear).isEmpty() && rear.isNull()))
+        return {};
+    return ComposeLayoutPicture(r, front, rear);
 }
 
 } // namespace rovana

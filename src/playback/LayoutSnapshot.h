@@ -6,6 +6,8 @@
 
 namespace rovana {
 
+class MediaPlayer;
+
 // One picture of a clip at its own resolution, as the ffmpeg tool decodes it: the picture
 // stream `streamIndex` at `positionUs` (the picture shown at that time), through the filter
 // graph `filters` (empty: none). A null image when the tool fails; `error` then says why.
@@ -23,5 +25,11 @@ QString StillFilters(const QString &filterText, bool flipVertical);
 // whether there is a rear picture; its sizes are not used. A missing second picture leaves
 // the main picture alone.
 QImage ComposeLayoutPicture(const LayoutRequest &layout, const QImage &front, const QImage &rear);
+
+// The picture shown by the player right now, as the layout shows it, at the clip's own
+// resolution and through each camera's active filters. A null image when nothing is shown
+// or a picture cannot be read; `error` then says why.
+QImage SnapshotOfLayout(const QString &clipPath, const MediaPlayer &player,
+                        const LayoutRequest &layout, QString *error = nullptr);
 
 } // namespace rovana

@@ -37,6 +37,7 @@ public:
     void setPictureSizes(QSize front, QSize rear);
 
     const PicturePlacement &placement() const { return placement_; }
+    const LayoutRequest &request() const { return request_; }
     // Whether the layout shows a camera's picture at all (a hidden camera need not be
     // decoded).
     bool shows(Camera camera) const { return !placement_.rectOf(camera).isEmpty(); }
