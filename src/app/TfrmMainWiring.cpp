@@ -226,10 +226,14 @@ void TfrmMain::wireLayouts()
     }
     connect(pnlPictures, &PicturePanels::placementChanged, this, [this] {
         picture->setMainPicture(pnlPictures->placement().main, pnlPictures->mainPanel());
-        // A camera the layout does not show is not decoded.
+        // A camera the layout does not show is not decoded; before the clip's streams are
+        // known, the cameras the layout would show with a rear picture.
         std::array<std::shared_ptr<FrameSink>, 2> sinks;
-        for (Camera c : {Camera::Front, Camera::Rear})
-            sinks[size_t(c)] = pnlPictures->wants(c) ? pnlPictures->panel(c)->Sink() : nullptr;
+        for (Camera c : {Camera::Front, Camera::Rear}) {
+            const bool shown =
+                playFront->StreamCount() > 0 ? pnlPictures->shows(c) : pnlPictures->wants(c);
+            sinks[size_t(c)] = shown ? pnlPictures->panel(c)->Sink() : nullptr;
+        }
         if (sinks[0] != playFront->Sink(Camera::Front) || sinks[1] != playFront->Sink(Camera::Rear))
             playFront->SetSinks(sinks[0], sinks[1]);
     });
