@@ -1,6 +1,6 @@
 #include "playback/FfmpegPlayer.h"
 #include "playback/FrameSink.h"
-#include "playback/PlaybackSession.h"
+#include "playback/ClipPlayback.h"
 #include "playback/PlayerSettings.h"
 #include <QFileInfo>
 #include <QMetaObject>
@@ -86,7 +86,7 @@ bool FfmpegPlayer::Open(const QString &fileName, std::shared_ptr<FrameSink> fron
         });
     };
     session_ =
-        std::make_unique<PlaybackSession>(QFile::encodeName(fi.absoluteFilePath()).toStdString(),
+        std::make_unique<ClipPlayback>(QFile::encodeName(fi.absoluteFilePath()).toStdString(),
                                           settings_, sinks_, std::move(ev), false, freeRun_);
     session_->Start();
     return true;

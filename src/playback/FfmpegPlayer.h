@@ -6,11 +6,11 @@
 
 namespace rovana {
 
-class PlaybackSession;
+class ClipPlayback;
 struct PlayerSettings;
 
 // The media player over the FFmpeg libraries with SDL2 sound. Each Open starts a
-// PlaybackSession with its own threads; Stop ends it. Session events are moved to this
+// ClipPlayback with its own threads; Stop ends it. Playback events are moved to this
 // object's thread and dropped when they belong to a session that has since ended.
 class FfmpegPlayer : public MediaPlayer
 {
@@ -73,8 +73,8 @@ private:
     template <typename F> void post(uint64_t generation, F &&fn);
 
     std::shared_ptr<PlayerSettings> settings_;
-    std::unique_ptr<PlaybackSession> session_;
-    std::vector<std::unique_ptr<PlaybackSession>> retired_;
+    std::unique_ptr<ClipPlayback> session_;
+    std::vector<std::unique_ptr<ClipPlayback>> retired_;
     std::array<std::shared_ptr<FrameSink>, 2> sinks_; // by Camera
     std::array<QSize, 2> frameSizes_;
     uint64_t generation_ = 0;

@@ -1,4 +1,4 @@
-#include "playback/PlaybackSession.h"
+#include "playback/ClipPlayback.h"
 #include "library/ClipKind.h"
 #include "playback/FrameSink.h"
 #include <algorithm>
@@ -27,7 +27,7 @@ std::chrono::microseconds Cap(int64_t us)
 
 } // namespace
 
-PlaybackSession::PlaybackSession(std::string path, std::shared_ptr<PlayerSettings> settings,
+ClipPlayback::ClipPlayback(std::string path, std::shared_ptr<PlayerSettings> settings,
                                  std::array<std::shared_ptr<FrameSink>, 2> sinks,
                                  SessionEvents events, bool paused, bool freeRun)
     : path_(std::move(path)), settings_(std::move(settings)), events_(std::move(events)),
@@ -43,7 +43,7 @@ PlaybackSession::PlaybackSession(std::string path, std::shared_ptr<PlayerSetting
     clock_.SetPaused(paused);
 }
 
-PlaybackSession::~PlaybackSession()
+ClipPlayback::~ClipPlayback()
 {
     RequestAbort();
     Join();
@@ -51,13 +51,13 @@ PlaybackSession::~PlaybackSession()
         avformat_close_input(&fmt_);
 }
 
-void PlaybackSession::Start()
+void ClipPlayback::Start()
 {
     started_ = true;
     reader_ = std::thread([this] { readerMain(); });
 }
 
-void PlaybackSession::RequestAbort()
+void ClipPlayback::RequestAbort()
 {
     abort_ = true;
     std::lock_guard lock(m_);
@@ -65,7 +65,7 @@ void PlaybackSession::RequestAbort()
     cvVideo_.notify_all();
 }
 
-void PlaybackSession::Join()
+void ClipPlayback::Join()
 {
     if (reader_.joinable())
         reader_.join();
@@ -80,14 +80,14 @@ void PlaybackSession::Join()
     }
 }
 
-PlayerTime PlaybackSession::toPlayer(int64_t pts, AVRational tb) const
+PlayerTime ClipPlayback::toPlayer(int64_t pts, AVRational tb) const
 {
     if (pts == AV_NOPTS_VALUE)
         return kNoTime;
     return av_rescale_q(pts, tb, AV_TIME_BASE_Q) - startTime_;
 }
 
-void PlaybackSession::report(PlayerTime position, bool force)
+void ClipPlayback::report(PlayerTime position, bool force)
 {
     if (position == kNoTime)
         return;
@@ -100,7 +100,7 @@ void PlaybackSession::report(PlayerTime position, bool force)
 
 // ---------------------------------------------------------------- user-interface thread
 
-void PlaybackSession::SetPaused(bool paused)
+void ClipPlayback::SetPaused(bool paused)
 {
     std::lock_guard lock(m_);
     paused_ = paused;
@@ -111,7 +111,7 @@ void PlaybackSession::SetPaused(bool paused)
     cvReader_.notify_all();
 }
 
-void PlaybackSession::Seek(PlayerTime position, bool step)
+void ClipPlayback::Seek(PlayerTime position, bool step)
 {
     std::lock_guard lock(m_);
     if (duration_ > 0)
@@ -133,7 +133,7 @@ void PlaybackSession::Seek(PlayerTime position, bool step)
     cvVideo_.notify_all();
 }
 
-void PlaybackSession::Step(int direction)
+void ClipPlayback::Step(int direction)
 {
     PlayerTime target;
     {
@@ -153,7 +153,7 @@ void PlaybackSession::Step(int direction)
     Seek(target, true);
 }
 
-void PlaybackSession::SelectVideoStream(int index)
+void ClipPlayback::SelectVideoStream(int index)
 {
     {
         std::lock_guard lock(m_);
@@ -167,7 +167,7 @@ void PlaybackSession::SelectVideoStream(int index)
     Seek(shown == kNoTime ? 0 : shown);
 }
 
-void PlaybackSession::SetSpeed(double speed)
+void ClipPlayback::SetSpeed(double speed)
 {
     std::lock_guard lock(m_);
     clock_.SetSpeed(speed);
@@ -175,14 +175,14 @@ void PlaybackSession::SetSpeed(double speed)
     cvVideo_.notify_all();
 }
 
-void PlaybackSession::Refresh()
+void ClipPlayback::Refresh()
 {
     std::lock_guard lock(m_);
     refresh_ = true;
     cvVideo_.notify_all();
 }
 
-void PlaybackSession::SetSinks(std::array<std::shared_ptr<FrameSink>, 2> sinks)
+void ClipPlayback::SetSinks(std::array<std::shared_ptr<FrameSink>, 2> sinks)
 {
     std::lock_guard lock(m_);
     slot_ = std::move(sinks[0]);
@@ -190,7 +190,7 @@ void PlaybackSession::SetSinks(std::array<std::shared_ptr<FrameSink>, 2> sinks)
     cvVideo_.notify_all();
 }
 
-bool PlaybackSession::SendFilterCommand(Camera camera, const std::string &target,
+bool ClipPlayback::SendFilterCommand(Camera camera, const std::string &target,
                                         const std::string &cmd, const std::string &arg)
 {
     if (camera != Camera::Front)
@@ -207,13 +207,13 @@ bool PlaybackSession::SendFilterCommand(Camera camera, const std::string &target
 
 // ---------------------------------------------------------------- reader thread
 
-bool PlaybackSession::openInput()
+bool ClipPlayback::openInput()
 {
     fmt_ = avformat_alloc_context();
     if (!fmt_)
         return false;
     fmt_->interrupt_callback.callback = [](void *self) -> int {
-        return static_cast<PlaybackSession *>(self)->abort_.load() ? 1 : 0;
+        return static_cast<ClipPlayback *>(self)->abort_.load() ? 1 : 0;
     };
     fmt_->interrupt_callback.opaque = this;
     if (avformat_open_input(&fmt_, path_.c_str(), nullptr, nullptr) < 0) {
@@ -225,7 +225,7 @@ bool PlaybackSession::openInput()
     return true;
 }
 
-void PlaybackSession::openAudioDevice()
+void ClipPlayback::openAudioDevice()
 {
     std::lock_guard lock(sdlMutex);
     // SDL would otherwise turn SIGINT/SIGTERM into quit events that nobody reads, and the
@@ -238,14 +238,14 @@ void PlaybackSession::openAudioDevice()
     want.format = AUDIO_S16SYS;
     want.channels = static_cast<Uint8>(audio_.Channels());
     want.samples = 1024;
-    want.callback = &PlaybackSession::audioCallback;
+    want.callback = &ClipPlayback::audioCallback;
     want.userdata = this;
     audioDev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!audioDev_)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void PlaybackSession::applyDiscard()
+void ClipPlayback::applyDiscard()
 {
     for (unsigned i = 0; i < fmt_->nb_streams; ++i) {
         const int idx = static_cast<int>(i);
@@ -254,7 +254,7 @@ void PlaybackSession::applyDiscard()
     }
 }
 
-void PlaybackSession::doSeek(PlayerTime target)
+void ClipPlayback::doSeek(PlayerTime target)
 {
     const int64_t ts = target + startTime_;
     int ret = -1;
@@ -269,7 +269,7 @@ void PlaybackSession::doSeek(PlayerTime target)
         av_seek_frame(fmt_, -1, ts, AVSEEK_FLAG_BACKWARD);
 }
 
-bool PlaybackSession::waitEnd(std::unique_lock<std::mutex> &lock)
+bool ClipPlayback::waitEnd(std::unique_lock<std::mutex> &lock)
 {
     // A damaged file may claim more than it holds: wait at most a second past the last picture.
     PlayerTime target = lastShownEnd_;
@@ -293,7 +293,7 @@ bool PlaybackSession::waitEnd(std::unique_lock<std::mutex> &lock)
     return true;
 }
 
-void PlaybackSession::readerMain()
+void ClipPlayback::readerMain()
 {
     if (!openInput()) {
         if (!abort_ && events_.openFailed)
@@ -438,7 +438,7 @@ void PlaybackSession::readerMain()
 
 // ---------------------------------------------------------------- video thread
 
-bool PlaybackSession::presentFrame(const AVFrame *frame, PlayerTime pts, int decSerial)
+bool ClipPlayback::presentFrame(const AVFrame *frame, PlayerTime pts, int decSerial)
 {
     bool first = false;
     bool step = false;
@@ -501,14 +501,14 @@ bool PlaybackSession::presentFrame(const AVFrame *frame, PlayerTime pts, int dec
     return true;
 }
 
-bool PlaybackSession::wantsRefresh() const
+bool ClipPlayback::wantsRefresh() const
 {
     // While paused, a changed picture setting or panel size is shown on the last picture.
     const bool resized = slot_ && slot_->SizeSerial() != sizeSerialShown_;
     return paused_ && (refresh_ || resized) && lastPresented_;
 }
 
-void PlaybackSession::showPicture(const AVFrame *frame, PlayerTime pts, int serial, bool wait)
+void ClipPlayback::showPicture(const AVFrame *frame, PlayerTime pts, int serial, bool wait)
 {
     std::shared_ptr<FrameSink> sink;
     {
@@ -556,7 +556,7 @@ void PlaybackSession::showPicture(const AVFrame *frame, PlayerTime pts, int seri
         pictures_->Drain();
 }
 
-void PlaybackSession::videoMain()
+void ClipPlayback::videoMain()
 {
     ff::CodecPtr dec;
     int decStream = -1;
@@ -642,13 +642,13 @@ void PlaybackSession::videoMain()
 
 // ---------------------------------------------------------------- audio callback
 
-void PlaybackSession::audioCallback(void *opaque, Uint8 *stream, int len)
+void ClipPlayback::audioCallback(void *opaque, Uint8 *stream, int len)
 {
-    static_cast<PlaybackSession *>(opaque)->fillAudio(reinterpret_cast<int16_t *>(stream),
+    static_cast<ClipPlayback *>(opaque)->fillAudio(reinterpret_cast<int16_t *>(stream),
                                                       len / static_cast<int>(sizeof(int16_t)));
 }
 
-void PlaybackSession::fillAudio(int16_t *out, int samples)
+void ClipPlayback::fillAudio(int16_t *out, int samples)
 {
     size_t written = 0;
     const size_t want = static_cast<size_t>(samples);
@@ -677,7 +677,7 @@ void PlaybackSession::fillAudio(int16_t *out, int samples)
     ApplyGains(out, written, audio_.Channels(), left, right, mute);
 }
 
-ff::FramePtr PlaybackSession::nextAudioFrame(int serial)
+ff::FramePtr ClipPlayback::nextAudioFrame(int serial)
 {
     if (audioPending_)
         return std::move(audioPending_);
@@ -713,7 +713,7 @@ ff::FramePtr PlaybackSession::nextAudioFrame(int serial)
     }
 }
 
-bool PlaybackSession::produceAudio()
+bool ClipPlayback::produceAudio()
 {
     int serial;
     PlayerTime now;

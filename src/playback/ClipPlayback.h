@@ -42,13 +42,13 @@ struct SessionEvents
 // video thread (decode, filter, convert, present on time) and the SDL audio callback
 // (decode, tempo, hook, gains). All follow one external clock running at the playing speed.
 // Destroying the session ends and joins its threads.
-class PlaybackSession
+class ClipPlayback
 {
 public:
-    PlaybackSession(std::string path, std::shared_ptr<PlayerSettings> settings,
+    ClipPlayback(std::string path, std::shared_ptr<PlayerSettings> settings,
                     std::array<std::shared_ptr<FrameSink>, 2> sinks, SessionEvents events,
                     bool paused, bool freeRun);
-    ~PlaybackSession();
+    ~ClipPlayback();
 
     void Start();
     // Asks the threads to end; Join waits for them.
