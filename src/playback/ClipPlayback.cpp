@@ -9,15 +9,14 @@ namespace rovana {
 
 namespace {
 
-constexpr size_t kVideoQueuePackets = 32;
 constexpr size_t kAudioQueuePackets = 64;
-constexpr size_t kQueueBytesMax = 32u << 20;
+constexpr size_t kQueueBytesMax = 48u << 20;
 constexpr PlayerTime kReportStep = 30'000;
 // Sound further than this from the clock is dropped (late) or held back (early).
 constexpr PlayerTime kAudioSlack = 120'000;
 constexpr auto kPoll = std::chrono::milliseconds(50);
 
-// SDL's audio subsystem is shared by every session of the process.
+// SDL's audio subsystem is shared by every playback of the process.
 std::mutex sdlMutex;
 
 std::chrono::microseconds Cap(int64_t us)
@@ -25,22 +24,29 @@ std::chrono::microseconds Cap(int64_t us)
     return std::chrono::microseconds(std::clamp<int64_t>(us, 0, 50'000));
 }
 
+size_t Index(Camera camera)
+{
+    return static_cast<size_t>(camera);
+}
+
 } // namespace
 
 ClipPlayback::ClipPlayback(std::string path, std::shared_ptr<PlayerSettings> settings,
-                                 std::array<std::shared_ptr<FrameSink>, 2> sinks,
-                                 SessionEvents events, bool paused, bool freeRun)
+                           std::array<std::shared_ptr<FrameSink>, 2> sinks, PlaybackEvents events,
+                           bool paused, bool freeRun, PlayerClock::TimeSource timeSource)
     : path_(std::move(path)), settings_(std::move(settings)), events_(std::move(events)),
-      freeRun_(freeRun), slot_(std::move(sinks[0])), paused_(paused)
+      core_(std::move(timeSource), paused, freeRun), sinks_(std::move(sinks))
 {
     double speed;
     {
         std::lock_guard lock(settings_->m);
         speed = settings_->speed;
     }
-    speed_ = speed;
-    clock_.SetSpeed(speed);
-    clock_.SetPaused(paused);
+    core_.speed = speed;
+    core_.clock.SetSpeed(speed);
+    core_.onShown = [this](PlayerTime pts, bool force, bool step) {
+        onPictureShown(pts, force, step);
+    };
 }
 
 ClipPlayback::~ClipPlayback()
@@ -53,25 +59,25 @@ ClipPlayback::~ClipPlayback()
 
 void ClipPlayback::Start()
 {
-    started_ = true;
     reader_ = std::thread([this] { readerMain(); });
 }
 
 void ClipPlayback::RequestAbort()
 {
-    abort_ = true;
-    std::lock_guard lock(m_);
-    cvReader_.notify_all();
-    cvVideo_.notify_all();
+    core_.abort = true;
+    std::lock_guard lock(core_.m);
+    core_.cvReader.notify_all();
+    core_.cvChains.notify_all();
 }
 
 void ClipPlayback::Join()
 {
     if (reader_.joinable())
         reader_.join();
-    // The reader starts the video thread, so after it has ended video_ no longer changes.
-    if (video_.joinable())
-        video_.join();
+    // The reader makes the chains, so after it has ended they no longer change.
+    for (auto &chain : chains_)
+        if (chain)
+            chain->Join();
     if (audioDev_) {
         std::lock_guard lock(sdlMutex);
         SDL_CloseAudioDevice(audioDev_);
@@ -98,111 +104,158 @@ void ClipPlayback::report(PlayerTime position, bool force)
         events_.position(position);
 }
 
+void ClipPlayback::onPictureShown(PlayerTime pts, bool force, bool step)
+{
+    // The front chain's thread; chains_[0] is not replaced while it runs.
+    if (const int64_t pos = chains_[0]->FilePosition(); pos >= 0)
+        filePos_ = pos;
+    shown_ = pts;
+    report(pts, force);
+    if (step && events_.state)
+        events_.state(psStep);
+}
+
+std::shared_ptr<PictureChain> ClipPlayback::chain(Camera camera) const
+{
+    std::lock_guard lock(core_.m);
+    return chains_[Index(camera)];
+}
+
+PictureChain *ClipPlayback::chainOf(int streamIndex) const
+{
+    for (const auto &chain : chains_)
+        if (chain && chain->StreamIndex() == streamIndex && chain->Reads())
+            return chain.get();
+    return nullptr;
+}
+
+int64_t ClipPlayback::FilePosition() const
+{
+    return filePos_.load();
+}
+
+uint64_t ClipPlayback::PicturesShown() const
+{
+    uint64_t n = 0;
+    for (Camera camera : {Camera::Front, Camera::Rear})
+        if (const auto c = chain(camera))
+            n += c->PicturesShown();
+    return n;
+}
+
 // ---------------------------------------------------------------- user-interface thread
 
 void ClipPlayback::SetPaused(bool paused)
 {
-    std::lock_guard lock(m_);
-    paused_ = paused;
-    clock_.SetPaused(paused);
+    std::lock_guard lock(core_.m);
+    core_.paused = paused;
+    core_.clock.SetPaused(paused);
     if (!paused)
-        stepRequest_ = 0;
-    cvVideo_.notify_all();
-    cvReader_.notify_all();
+        core_.stepRequest = false;
+    core_.cvChains.notify_all();
+    core_.cvReader.notify_all();
+}
+
+void ClipPlayback::restartAt(PlayerTime position, bool step)
+{
+    if (duration_ > 0)
+        position = std::min(position, duration_);
+    position = std::max<PlayerTime>(position, 0);
+    ++core_.serial;
+    seekPending_ = true;
+    seekTo_ = position;
+    core_.seekTarget = position;
+    core_.stepAfterSeek = step;
+    core_.stepRequest = false;
+    audioQ_.clear();
+    audioBytes_ = 0;
+    for (auto &chain : chains_)
+        if (chain)
+            chain->Clear();
+    core_.clock.Set(position);
+    // With a front picture the clock restarts at the first picture shown after the seek.
+    core_.phase = chains_[0] ? PlaybackPhase::Starting : PlaybackPhase::Playing;
+    audioDrained_ = audioStream_ < 0;
+    core_.cvReader.notify_all();
+    core_.cvChains.notify_all();
 }
 
 void ClipPlayback::Seek(PlayerTime position, bool step)
 {
-    std::lock_guard lock(m_);
-    if (duration_ > 0)
-        position = std::min(position, duration_);
-    position = std::max<PlayerTime>(position, 0);
-    ++serial_;
-    seekPending_ = true;
-    seekTarget_ = position;
-    stepAfterSeek_ = step;
-    for (auto *q : {&videoQ_, &audioQ_})
-        q->clear();
-    queuedBytes_ = 0;
-    clock_.Set(position);
-    // With a picture the clock restarts at the first picture shown after the seek.
-    clockStarted_ = videoStream_ < 0;
-    videoDone_ = videoStream_ < 0;
-    audioDone_ = audioStream_ < 0;
-    cvReader_.notify_all();
-    cvVideo_.notify_all();
+    std::lock_guard lock(core_.m);
+    restartAt(position, step);
 }
 
 void ClipPlayback::Step(int direction)
 {
-    PlayerTime target;
-    {
-        std::lock_guard lock(m_);
-        if (!paused_ || videoStream_ < 0)
-            return;
-        if (direction > 0) {
-            stepRequest_ = 1;
-            cvVideo_.notify_all();
-            return;
-        }
-        const PlayerTime shown = shown_.load();
-        if (shown == kNoTime || shown <= 0)
-            return;
-        target = std::max<PlayerTime>(shown - frameDuration_, 0);
+    std::lock_guard lock(core_.m);
+    if (!core_.paused || !chains_[0])
+        return;
+    if (direction > 0) {
+        core_.stepRequest = true;
+        core_.cvChains.notify_all();
+        return;
     }
-    Seek(target, true);
+    const PlayerTime shown = shown_.load();
+    if (shown == kNoTime || shown <= 0)
+        return;
+    restartAt(std::max<PlayerTime>(shown - chains_[0]->FrameDuration(), 0), true);
 }
 
 void ClipPlayback::SelectVideoStream(int index)
 {
-    {
-        std::lock_guard lock(m_);
-        if (index == wantVideoStream_ || !fmt_ || index < 0 ||
-            index >= static_cast<int>(fmt_->nb_streams) ||
-            fmt_->streams[index]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || videoStream_ < 0)
-            return;
-        wantVideoStream_ = index;
-    }
+    std::lock_guard lock(core_.m);
+    if (!fmt_ || !chains_[0] || index < 0 || index >= static_cast<int>(fmt_->nb_streams) ||
+        fmt_->streams[index]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO ||
+        index == (wantFrontStream_ >= 0 ? wantFrontStream_ : chains_[0]->StreamIndex()))
+        return;
+    wantFrontStream_ = index;
     const PlayerTime shown = shown_.load();
-    Seek(shown == kNoTime ? 0 : shown);
+    restartAt(shown == kNoTime ? 0 : shown, false);
 }
 
 void ClipPlayback::SetSpeed(double speed)
 {
-    std::lock_guard lock(m_);
-    clock_.SetSpeed(speed);
-    speed_ = clock_.Speed();
-    cvVideo_.notify_all();
+    std::lock_guard lock(core_.m);
+    core_.clock.SetSpeed(speed);
+    core_.speed = core_.clock.Speed();
+    core_.cvChains.notify_all();
 }
 
 void ClipPlayback::Refresh()
 {
-    std::lock_guard lock(m_);
-    refresh_ = true;
-    cvVideo_.notify_all();
+    std::lock_guard lock(core_.m);
+    for (auto &chain : chains_)
+        if (chain)
+            chain->Refresh();
+    core_.cvChains.notify_all();
 }
 
 void ClipPlayback::SetSinks(std::array<std::shared_ptr<FrameSink>, 2> sinks)
 {
-    std::lock_guard lock(m_);
-    slot_ = std::move(sinks[0]);
-    refresh_ = true;
-    cvVideo_.notify_all();
+    std::lock_guard lock(core_.m);
+    bool readsChanged = false;
+    for (size_t i = 0; i < chains_.size(); ++i) {
+        if (!chains_[i])
+            continue;
+        const bool reads = chains_[i]->Reads();
+        chains_[i]->SetSink(sinks[i]);
+        readsChanged = readsChanged || reads != chains_[i]->Reads();
+    }
+    sinks_ = std::move(sinks);
+    core_.cvChains.notify_all();
+    // A camera shown or hidden changes what is read: the reading restarts where it is.
+    if (readsChanged && fmt_) {
+        const PlayerTime shown = shown_.load();
+        restartAt(shown == kNoTime ? 0 : shown, false);
+    }
 }
 
 bool ClipPlayback::SendFilterCommand(Camera camera, const std::string &target,
-                                        const std::string &cmd, const std::string &arg)
+                                     const std::string &cmd, const std::string &arg)
 {
-    if (camera != Camera::Front)
-        return false;
-    bool ok;
-    {
-        std::lock_guard lock(filterMutex_);
-        ok = chain_.SendCommand(target, cmd, arg);
-    }
-    if (ok)
-        Refresh();
-    return ok;
+    const auto c = chain(camera);
+    return c && c->SendFilterCommand(target, cmd, arg);
 }
 
 // ---------------------------------------------------------------- reader thread
@@ -213,7 +266,7 @@ bool ClipPlayback::openInput()
     if (!fmt_)
         return false;
     fmt_->interrupt_callback.callback = [](void *self) -> int {
-        return static_cast<ClipPlayback *>(self)->abort_.load() ? 1 : 0;
+        return static_cast<ClipPlayback *>(self)->core_.abort.load() ? 1 : 0;
     };
     fmt_->interrupt_callback.opaque = this;
     if (avformat_open_input(&fmt_, path_.c_str(), nullptr, nullptr) < 0) {
@@ -250,7 +303,7 @@ void ClipPlayback::applyDiscard()
     for (unsigned i = 0; i < fmt_->nb_streams; ++i) {
         const int idx = static_cast<int>(i);
         fmt_->streams[i]->discard =
-            (idx == videoStream_ || idx == audioStream_) ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+            (chainOf(idx) || idx == audioStream_) ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     }
 }
 
@@ -258,10 +311,11 @@ void ClipPlayback::doSeek(PlayerTime target)
 {
     const int64_t ts = target + startTime_;
     int ret = -1;
-    if (videoStream_ >= 0) {
-        const AVRational tb = fmt_->streams[videoStream_]->time_base;
+    if (chains_[0]) {
+        const int stream = chains_[0]->StreamIndex();
+        const AVRational tb = fmt_->streams[stream]->time_base;
         const int64_t st = av_rescale_q(ts, AV_TIME_BASE_Q, tb);
-        ret = avformat_seek_file(fmt_, videoStream_, INT64_MIN, st, st, 0);
+        ret = avformat_seek_file(fmt_, stream, INT64_MIN, st, st, 0);
     }
     if (ret < 0)
         ret = avformat_seek_file(fmt_, -1, INT64_MIN, ts, ts, 0);
@@ -269,23 +323,52 @@ void ClipPlayback::doSeek(PlayerTime target)
         av_seek_frame(fmt_, -1, ts, AVSEEK_FLAG_BACKWARD);
 }
 
+bool ClipPlayback::allDrained() const
+{
+    for (const auto &chain : chains_)
+        if (chain && !chain->Drained())
+            return false;
+    return audioDrained_;
+}
+
+size_t ClipPlayback::queuedBytes() const
+{
+    size_t n = audioBytes_;
+    for (const auto &chain : chains_)
+        if (chain)
+            n += chain->QueuedBytes();
+    return n;
+}
+
+bool ClipPlayback::wantsPackets() const
+{
+    for (const auto &chain : chains_)
+        if (chain && chain->WantsPackets())
+            return true;
+    return audioStream_ >= 0 && audioQ_.size() < kAudioQueuePackets;
+}
+
 bool ClipPlayback::waitEnd(std::unique_lock<std::mutex> &lock)
 {
     // A damaged file may claim more than it holds: wait at most a second past the last picture.
-    PlayerTime target = lastShownEnd_;
-    if (videoStream_ < 0)
-        target = duration_ > 0 ? duration_ : clock_.Now();
+    const auto &front = chains_[0];
+    PlayerTime target;
+    if (!front)
+        target = duration_ > 0 ? duration_ : core_.clock.Now();
     else if (duration_ > 0)
-        target = std::min(duration_, lastShownEnd_ + 1'000'000);
-    const int serial = serial_;
-    while (!freeRun_ && !abort_ && !seekPending_ && serial == serial_) {
-        const int64_t wait = clock_.WaitFor(target);
+        target = std::min(duration_, front->LastShownEnd() + 1'000'000);
+    else
+        target = front->LastShownEnd();
+    const int serial = core_.serial;
+    while (!core_.freeRun && !core_.abort && !seekPending_ && serial == core_.serial) {
+        const int64_t wait = core_.clock.WaitFor(target);
         if (wait == 0)
             break;
-        cvReader_.wait_for(lock, Cap(wait));
+        core_.cvReader.wait_for(lock, Cap(wait));
     }
-    if (abort_ || seekPending_ || serial != serial_)
+    if (core_.abort || seekPending_ || serial != core_.serial)
         return false;
+    core_.phase = PlaybackPhase::Ended;
     if (duration_ > 0)
         report(duration_, true);
     if (events_.state)
@@ -293,350 +376,172 @@ bool ClipPlayback::waitEnd(std::unique_lock<std::mutex> &lock)
     return true;
 }
 
+bool ClipPlayback::openChains(PlaybackEvents::FileInfo &info)
+{
+    for (unsigned i = 0; i < fmt_->nb_streams; ++i) {
+        const AVStream *st = fmt_->streams[i];
+        info.videoStreams.push_back(st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+                                    !(st->disposition & AV_DISPOSITION_ATTACHED_PIC));
+    }
+    const CameraStreams cameras = CameraStreamsOf(ClipKindOfName(path_), info.videoStreams);
+    std::lock_guard lock(core_.m);
+    for (Camera camera : {Camera::Front, Camera::Rear}) {
+        const int stream = camera == Camera::Front ? cameras.front : cameras.rear;
+        if (stream < 0)
+            continue;
+        AVStream *st = fmt_->streams[stream];
+        info.frameSizes[Index(camera)] = QSize(st->codecpar->width, st->codecpar->height);
+        chains_[Index(camera)] = std::make_shared<PictureChain>(core_, *settings_, camera, st,
+                                                                startTime_, sinks_[Index(camera)]);
+    }
+    return chains_[0] != nullptr;
+}
+
+void ClipPlayback::switchFrontStream(std::unique_lock<std::mutex> &lock)
+{
+    const int stream = wantFrontStream_;
+    wantFrontStream_ = -1;
+    if (stream < 0 || !chains_[0] || stream == chains_[0]->StreamIndex())
+        return;
+    std::shared_ptr<PictureChain> old = std::move(chains_[0]);
+    lock.unlock();
+    old->RequestStop();
+    old->Join();
+    auto fresh = std::make_shared<PictureChain>(core_, *settings_, Camera::Front,
+                                                fmt_->streams[stream], startTime_, nullptr);
+    lock.lock();
+    fresh->SetSink(sinks_[0]);
+    chains_[0] = std::move(fresh);
+    chains_[0]->Clear();
+    chains_[0]->Start();
+    lock.unlock();
+    old.reset(); // a caller still holding it lets it go later
+    lock.lock();
+}
+
 void ClipPlayback::readerMain()
 {
     if (!openInput()) {
-        if (!abort_ && events_.openFailed)
+        if (!core_.abort && events_.openFailed)
             events_.openFailed("The file cannot be read as a media file");
         return;
     }
-    SessionEvents::FileInfo info;
+    PlaybackEvents::FileInfo info;
     startTime_ = fmt_->start_time != AV_NOPTS_VALUE ? fmt_->start_time : 0;
     duration_ = (fmt_->duration != AV_NOPTS_VALUE && fmt_->duration > 0) ? fmt_->duration
                                                                          : kUnknownDuration;
     info.duration = duration_;
-    for (unsigned i = 0; i < fmt_->nb_streams; ++i) {
-        const AVStream *st = fmt_->streams[i];
-        const bool video = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-                           !(st->disposition & AV_DISPOSITION_ATTACHED_PIC);
-        info.videoStreams.push_back(video);
-    }
-    const CameraStreams cameras = CameraStreamsOf(ClipKindOfName(path_), info.videoStreams);
-    const int firstVideo = cameras.front;
-    if (cameras.rear >= 0) {
-        const AVStream *st = fmt_->streams[cameras.rear];
-        info.frameSizes[1] = QSize(st->codecpar->width, st->codecpar->height);
-    }
-    if (firstVideo >= 0) {
-        const AVStream *st = fmt_->streams[firstVideo];
-        info.frameSizes[0] = QSize(st->codecpar->width, st->codecpar->height);
-        const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
-        if (rate.num > 0 && rate.den > 0 && av_q2d(rate) > 1 && av_q2d(rate) < 1000)
-            frameDuration_ = av_rescale(AV_TIME_BASE, rate.den, rate.num);
-    }
+    const bool pictures = openChains(info);
     int audio = av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (audio >= 0 && !freeRun_ && audio_.Open(fmt_->streams[audio])) {
+    if (audio >= 0 && !core_.freeRun && audio_.Open(fmt_->streams[audio])) {
         openAudioDevice();
         if (!audioDev_)
             audio = -1; // no sound device: play on without sound
     } else {
         audio = -1;
     }
-    if (firstVideo < 0 && audio < 0) {
+    if (!pictures && audio < 0) {
         if (events_.openFailed)
             events_.openFailed("The file holds nothing to play");
         return;
     }
     {
-        std::lock_guard lock(m_);
-        videoStream_ = wantVideoStream_ = firstVideo;
+        std::lock_guard lock(core_.m);
         audioStream_ = audio;
         applyDiscard();
-        videoDone_ = videoStream_ < 0;
-        audioDone_ = audioStream_ < 0;
-        if (videoStream_ < 0) {
-            clock_.Set(0);
-            clockStarted_ = true;
+        audioDrained_ = audioStream_ < 0;
+        if (!pictures) {
+            core_.clock.Set(0);
+            core_.phase = PlaybackPhase::Playing;
         }
     }
     if (events_.fileOpened)
         events_.fileOpened(info);
     if (events_.state)
         events_.state(psPlay);
-    if (videoStream_ >= 0)
-        video_ = std::thread([this] { videoMain(); });
+    for (auto &chain : chains_)
+        if (chain)
+            chain->Start();
     if (audioDev_)
         SDL_PauseAudioDevice(audioDev_, 0);
 
     ff::PacketPtr pkt(av_packet_alloc());
-    bool eof = false;
-    bool ended = false;
+    bool eof = false; // everything is read; the chains play out what they hold
     int retries = 0;
-    std::unique_lock lock(m_);
-    while (!abort_) {
+    std::unique_lock lock(core_.m);
+    while (!core_.abort) {
+        // 1. A seek (also a stream switch, or a camera shown or hidden) restarts the reading.
         if (seekPending_) {
             seekPending_ = false;
-            if (wantVideoStream_ != videoStream_) {
-                videoStream_ = wantVideoStream_;
-                applyDiscard();
-            }
-            const PlayerTime target = seekTarget_;
+            switchFrontStream(lock);
+            applyDiscard();
+            const PlayerTime target = seekTo_;
             lock.unlock();
             doSeek(target);
             lock.lock();
-            eof = ended = false;
+            eof = false;
             continue;
         }
-        if (videoStream_ < 0 && clockStarted_ && !eof) {
-            PlayerTime now = clock_.Now();
+        // 2. Without pictures the clock alone moves the position.
+        if (!chains_[0] && core_.ClockStarted() && !eof) {
+            PlayerTime now = core_.clock.Now();
             if (duration_ > 0)
                 now = std::min(now, duration_ - 1);
             shown_ = now;
             report(now, false);
         }
+        // 3. Everything read: the end of the clip once every chain has played out.
         if (eof) {
-            if (!ended && videoDone_ && audioDone_)
-                ended = waitEnd(lock);
+            if (core_.phase != PlaybackPhase::Ended && allDrained())
+                waitEnd(lock);
             else
-                cvReader_.wait_for(lock, kPoll);
+                core_.cvReader.wait_for(lock, kPoll);
             continue;
         }
-        const bool wantMore = (videoStream_ >= 0 && videoQ_.size() < kVideoQueuePackets) ||
-                              (audioStream_ >= 0 && audioQ_.size() < kAudioQueuePackets);
-        if (!wantMore || queuedBytes_ > kQueueBytesMax) {
-            cvReader_.wait_for(lock, std::chrono::milliseconds(20));
+        // 4. Queues full: wait for room.
+        if (!wantsPackets() || queuedBytes() > kQueueBytesMax) {
+            core_.cvReader.wait_for(lock, std::chrono::milliseconds(20));
             continue;
         }
+        // 5. Read one packet into the queue of its chain.
         lock.unlock();
         const int ret = av_read_frame(fmt_, pkt.get());
-        if (videoStream_ < 0 && ret >= 0 && pkt->pos >= 0)
-            filePos_ = pkt->pos;
         lock.lock();
         if (ret < 0) {
             if (ret == AVERROR(EAGAIN) && ++retries < 100) {
-                cvReader_.wait_for(lock, std::chrono::milliseconds(5));
+                core_.cvReader.wait_for(lock, std::chrono::milliseconds(5));
                 continue;
             }
-            if (seekPending_ || abort_)
+            if (seekPending_ || core_.abort)
                 continue;
             // End of file, or an error we cannot read past: what was read plays out.
             eof = true;
-            if (videoStream_ >= 0)
-                videoQ_.push_back({nullptr, serial_});
+            for (auto &chain : chains_)
+                if (chain && chain->Reads())
+                    chain->Push({nullptr, core_.serial});
             if (audioStream_ >= 0)
-                audioQ_.push_back({nullptr, serial_});
-            cvVideo_.notify_all();
+                audioQ_.push_back({nullptr, core_.serial});
+            core_.cvChains.notify_all();
             continue;
         }
         retries = 0;
-        if (seekPending_ ||
-            (pkt->stream_index != videoStream_ && pkt->stream_index != audioStream_)) {
+        if (!chains_[0] && pkt->pos >= 0)
+            filePos_ = pkt->pos;
+        PictureChain *chain = seekPending_ ? nullptr : chainOf(pkt->stream_index);
+        const bool sound = !seekPending_ && pkt->stream_index == audioStream_;
+        if (!chain && !sound) {
             av_packet_unref(pkt.get());
             continue;
         }
-        Item item{ff::PacketPtr(av_packet_alloc()), serial_};
+        PacketItem item{ff::PacketPtr(av_packet_alloc()), core_.serial};
         av_packet_move_ref(item.pkt.get(), pkt.get());
-        queuedBytes_ += static_cast<size_t>(std::max(item.pkt->size, 0));
-        if (item.pkt->stream_index == videoStream_) {
-            videoQ_.push_back(std::move(item));
-            cvVideo_.notify_all();
+        if (chain) {
+            chain->Push(std::move(item));
+            core_.cvChains.notify_all();
         } else {
+            audioBytes_ += static_cast<size_t>(std::max(item.pkt->size, 0));
             audioQ_.push_back(std::move(item));
         }
-    }
-}
-
-// ---------------------------------------------------------------- video thread
-
-bool ClipPlayback::presentFrame(const AVFrame *frame, PlayerTime pts, int decSerial)
-{
-    bool first = false;
-    bool step = false;
-    bool late = false;
-    {
-        std::unique_lock lock(m_);
-        if (decSerial != serial_)
-            return false;
-        // An accurate seek decodes from the key frame before the target; the pictures that
-        // end before the target are not shown.
-        if (seekTarget_ != kNoTime && pts + frameDuration_ <= seekTarget_)
-            return true;
-        first = !clockStarted_;
-        if (!first && !freeRun_) {
-            for (;;) {
-                if (abort_ || decSerial != serial_)
-                    return false;
-                if (paused_ && stepRequest_ > 0) {
-                    stepRequest_ = 0;
-                    step = true;
-                    break;
-                }
-                if (wantsRefresh()) {
-                    refresh_ = false;
-                    lock.unlock();
-                    showPicture(lastPresented_.get(), shown_.load(), decSerial, true);
-                    lock.lock();
-                    continue;
-                }
-                const int64_t wait = clock_.WaitFor(pts);
-                if (wait == 0)
-                    break;
-                cvVideo_.wait_for(lock, Cap(wait));
-            }
-            late = !step && pts + 2 * frameDuration_ < clock_.Now();
-        }
-        if (first || step)
-            clock_.Set(pts);
-        if (first) {
-            clockStarted_ = true;
-            seekTarget_ = kNoTime;
-            step = stepAfterSeek_;
-            stepAfterSeek_ = false;
-        }
-        lastShownEnd_ = pts + frameDuration_;
-        refresh_ = false;
-    }
-    if (frame->pkt_pos >= 0)
-        filePos_ = frame->pkt_pos;
-    // A late picture is skipped (decoded, not converted) so playback catches up.
-    if (!late) {
-        // The first picture and a step are awaited: their events tell the picture is shown.
-        showPicture(frame, pts, decSerial, first || step);
-        lastPresented_.reset(av_frame_clone(frame));
-    }
-    shown_ = pts;
-    report(pts, first || step);
-    if (step && events_.state)
-        events_.state(psStep);
-    return true;
-}
-
-bool ClipPlayback::wantsRefresh() const
-{
-    // While paused, a changed picture setting or panel size is shown on the last picture.
-    const bool resized = slot_ && slot_->SizeSerial() != sizeSerialShown_;
-    return paused_ && (refresh_ || resized) && lastPresented_;
-}
-
-void ClipPlayback::showPicture(const AVFrame *frame, PlayerTime pts, int serial, bool wait)
-{
-    std::shared_ptr<FrameSink> sink;
-    {
-        std::lock_guard lock(m_);
-        sink = slot_;
-    }
-    sizeSerialShown_ = sink ? sink->SizeSerial() : 0;
-    std::shared_ptr<AVFrame> ref(av_frame_clone(frame), [](AVFrame *f) { av_frame_free(&f); });
-    if (!ref)
-        return;
-    auto job = [this, ref, pts, serial, sink] {
-        {
-            // A seek since the picture was decoded makes it stale.
-            std::lock_guard lock(m_);
-            if (serial != serial_)
-                return;
-        }
-        const auto pic = settings_->picture(Camera::Front);
-        std::vector<ff::FramePtr> outs;
-        {
-            std::lock_guard lock(filterMutex_);
-            chain_.Filter(ref.get(), videoTimeBase_, pic.text, pic.flip, outs);
-        }
-        for (auto &out : outs) {
-            if (sink && sink->AcceptsPlanes(out->format)) {
-                // The panel draws the planes itself: nothing to convert.
-                sink->SetSourceSize(QSize(out->width, out->height));
-                sink->PresentPlanes(FrameSink::Planes(out.release(), ff::FrameFree()), pts);
-            } else {
-                QImage image = chain_.Convert(out.get(), sink ? sink->TargetSize() : QSize());
-                if (sink && !image.isNull()) {
-                    sink->SetSourceSize(QSize(out->width, out->height));
-                    sink->Present(std::move(image), pts);
-                }
-            }
-            picturesShown_.fetch_add(1);
-        }
-    };
-    if (!pictures_) {
-        job();
-        return;
-    }
-    pictures_->Submit(std::move(job));
-    if (wait)
-        pictures_->Drain();
-}
-
-void ClipPlayback::videoMain()
-{
-    ff::CodecPtr dec;
-    int decStream = -1;
-    int decSerial = -1;
-    PlayerTime lastPts = kNoTime;
-    ff::FramePtr frame(av_frame_alloc());
-    PictureWorker pictures;
-    pictures_ = &pictures;
-    struct Detach
-    {
-        PictureWorker *&worker;
-        ~Detach() { worker = nullptr; }
-    } detach{pictures_};
-    while (!abort_) {
-        int ret = dec ? avcodec_receive_frame(dec.get(), frame.get()) : AVERROR(EAGAIN);
-        if (ret == 0) {
-            const AVRational tb = fmt_->streams[decStream]->time_base;
-            PlayerTime pts = toPlayer(frame->best_effort_timestamp, tb);
-            if (pts == kNoTime)
-                pts = lastPts == kNoTime ? 0 : lastPts + frameDuration_;
-            lastPts = pts;
-            presentFrame(frame.get(), pts, decSerial);
-            av_frame_unref(frame.get());
-            continue;
-        }
-        if (ret == AVERROR_EOF) {
-            avcodec_flush_buffers(dec.get());
-            pictures.Drain(); // the end is reported after the last picture is shown
-            std::lock_guard lock(m_);
-            if (decSerial == serial_) {
-                videoDone_ = true;
-                cvReader_.notify_all();
-            }
-        }
-        Item item;
-        {
-            std::unique_lock lock(m_);
-            while (!abort_ && videoQ_.empty()) {
-                if (wantsRefresh()) {
-                    refresh_ = false;
-                    const int serial = serial_;
-                    lock.unlock();
-                    showPicture(lastPresented_.get(), shown_.load(), serial, true);
-                    lock.lock();
-                    continue;
-                }
-                cvVideo_.wait_for(lock, kPoll);
-            }
-            if (abort_)
-                break;
-            item = std::move(videoQ_.front());
-            videoQ_.pop_front();
-            if (item.pkt)
-                queuedBytes_ -= std::min(queuedBytes_, static_cast<size_t>(item.pkt->size));
-            cvReader_.notify_all();
-        }
-        if (item.serial != decSerial) {
-            if (dec)
-                avcodec_flush_buffers(dec.get());
-            decSerial = item.serial;
-            lastPts = kNoTime;
-        }
-        if (item.pkt && item.pkt->stream_index != decStream) {
-            decStream = item.pkt->stream_index;
-            dec = ff::OpenDecoder(fmt_->streams[decStream], 0);
-            videoTimeBase_ = fmt_->streams[decStream]->time_base;
-            std::lock_guard lock(filterMutex_);
-            chain_.Reset();
-        }
-        if (!dec) {
-            if (!item.pkt) {
-                std::lock_guard lock(m_);
-                if (decSerial == serial_)
-                    videoDone_ = true;
-                cvReader_.notify_all();
-            }
-            continue;
-        }
-        // Damaged data makes the decoder refuse a packet; the next one is tried.
-        avcodec_send_packet(dec.get(), item.pkt.get());
     }
 }
 
@@ -645,7 +550,7 @@ void ClipPlayback::videoMain()
 void ClipPlayback::audioCallback(void *opaque, Uint8 *stream, int len)
 {
     static_cast<ClipPlayback *>(opaque)->fillAudio(reinterpret_cast<int16_t *>(stream),
-                                                      len / static_cast<int>(sizeof(int16_t)));
+                                                   len / static_cast<int>(sizeof(int16_t)));
 }
 
 void ClipPlayback::fillAudio(int16_t *out, int samples)
@@ -689,23 +594,23 @@ ff::FramePtr ClipPlayback::nextAudioFrame(int serial)
             return f;
         if (ret == AVERROR_EOF) {
             avcodec_flush_buffers(dec);
-            std::lock_guard lock(m_);
-            if (serial == serial_) {
-                audioDone_ = true;
-                cvReader_.notify_all();
+            std::lock_guard lock(core_.m);
+            if (serial == core_.serial) {
+                audioDrained_ = true;
+                core_.cvReader.notify_all();
             }
             return nullptr;
         }
-        Item item;
+        PacketItem item;
         {
-            std::lock_guard lock(m_);
+            std::lock_guard lock(core_.m);
             if (audioQ_.empty())
                 return nullptr;
             item = std::move(audioQ_.front());
             audioQ_.pop_front();
             if (item.pkt)
-                queuedBytes_ -= std::min(queuedBytes_, static_cast<size_t>(item.pkt->size));
-            cvReader_.notify_all();
+                audioBytes_ -= std::min(audioBytes_, static_cast<size_t>(item.pkt->size));
+            core_.cvReader.notify_all();
         }
         if (item.serial != serial)
             continue;
@@ -718,11 +623,11 @@ bool ClipPlayback::produceAudio()
     int serial;
     PlayerTime now;
     {
-        std::lock_guard lock(m_);
-        if (abort_ || paused_ || !clockStarted_)
+        std::lock_guard lock(core_.m);
+        if (core_.abort || core_.paused || !core_.ClockStarted())
             return false;
-        serial = serial_;
-        now = clock_.Now();
+        serial = core_.serial;
+        now = core_.clock.Now();
     }
     if (serial != audioSerial_) {
         audio_.Flush();
@@ -746,10 +651,10 @@ bool ClipPlayback::produceAudio()
             }
         }
         const size_t before = pcm_.size();
-        audio_.Render(f.get(), speed_.load(), pcm_);
+        audio_.Render(f.get(), core_.speed.load(), pcm_);
         if (pcm_.size() == before)
             continue;
-        if (videoStream_ < 0 && f->pkt_pos >= 0)
+        if (!chains_[0] && f->pkt_pos >= 0)
             filePos_ = f->pkt_pos;
         AudioHookFn hook;
         {

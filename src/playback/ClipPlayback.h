@@ -2,19 +2,16 @@
 #include "playback/AudioRenderer.h"
 #include "playback/FfmpegApi.h"
 #include "playback/MediaPlayer.h"
-#include "playback/PictureWorker.h"
-#include "playback/PlayerClock.h"
+#include "playback/PictureChain.h"
+#include "playback/PlaybackCore.h"
 #include "playback/PlayerSettings.h"
-#include "playback/VideoFilterChain.h"
 #include <QSize>
 #include <SDL2/SDL.h>
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,8 +20,8 @@ namespace rovana {
 
 class FrameSink;
 
-// What a session reports; called on the session's threads (the player moves them to its own).
-struct SessionEvents
+// What a clip playback reports; called on its threads (the player moves them to its own).
+struct PlaybackEvents
 {
     struct FileInfo
     {
@@ -38,16 +35,20 @@ struct SessionEvents
     std::function<void(const std::string &)> openFailed;
 };
 
-// The playback of one opened file: a reader thread demuxing into bounded packet queues, a
-// video thread (decode, filter, convert, present on time) and the SDL audio callback
-// (decode, tempo, hook, gains). All follow one external clock running at the playing speed.
-// Destroying the session ends and joins its threads.
+// The playback of one opened clip: one packet reader (this object's reader thread) feeding a
+// picture chain per camera (PictureChain) and the sound chain (decode, tempo, hook, gains in
+// the SDL audio callback), all following the one clock of the shared PlaybackCore.
+// Destroying it ends and joins its threads.
+//
+// The reader runs one list of steps per turn (readerMain): carry out a pending seek, report
+// the position of a clip without pictures, wait for the end once everything is read, else
+// read one packet into the queue of the chain it belongs to.
 class ClipPlayback
 {
 public:
     ClipPlayback(std::string path, std::shared_ptr<PlayerSettings> settings,
-                    std::array<std::shared_ptr<FrameSink>, 2> sinks, SessionEvents events,
-                    bool paused, bool freeRun);
+                 std::array<std::shared_ptr<FrameSink>, 2> sinks, PlaybackEvents events,
+                 bool paused, bool freeRun, PlayerClock::TimeSource timeSource = {});
     ~ClipPlayback();
 
     void Start();
@@ -60,26 +61,20 @@ public:
     void Step(int direction);
     void SelectVideoStream(int index);
     void SetSpeed(double speed);
-    // A picture setting or the panel size changed: a paused player shows it again.
+    // A picture setting or a sink's size changed: a paused player shows it again.
     void Refresh();
     bool SendFilterCommand(Camera camera, const std::string &target, const std::string &cmd,
                            const std::string &arg);
-    // The pictures go to these sinks (by Camera) from the next one on.
+    // The pictures go to these sinks (by Camera) from now on; a rear chain that starts or
+    // stops reading picks up at the current position.
     void SetSinks(std::array<std::shared_ptr<FrameSink>, 2> sinks);
 
-    int64_t FilePosition() const { return filePos_.load(); }
+    int64_t FilePosition() const;
     PlayerTime ShownPosition() const { return shown_.load(); }
-    uint64_t PicturesShown() const { return picturesShown_.load(); }
+    uint64_t PicturesShown() const;
 
 private:
-    struct Item
-    {
-        ff::PacketPtr pkt; // null marks the end of the stream
-        int serial;
-    };
-
     void readerMain();
-    void videoMain();
     static void audioCallback(void *opaque, Uint8 *stream, int len);
     void fillAudio(int16_t *out, int samples);
     bool produceAudio();
@@ -87,65 +82,49 @@ private:
 
     bool openInput();
     void openAudioDevice();
-    void applyDiscard();
+    bool openChains(PlaybackEvents::FileInfo &info);
+    void applyDiscard();                            // core.m held
+    void restartAt(PlayerTime position, bool step); // core.m held
     void doSeek(PlayerTime target);
+    bool allDrained() const;                      // core.m held
+    size_t queuedBytes() const;                   // core.m held
+    bool wantsPackets() const;                    // core.m held
+    PictureChain *chainOf(int streamIndex) const; // core.m held
+    std::shared_ptr<PictureChain> chain(Camera camera) const;
+    void switchFrontStream(std::unique_lock<std::mutex> &lock);
     bool waitEnd(std::unique_lock<std::mutex> &lock);
     void report(PlayerTime position, bool force);
     PlayerTime toPlayer(int64_t pts, AVRational tb) const;
-    bool presentFrame(const AVFrame *frame, PlayerTime pts, int decSerial);
-    // Filters, converts and presents the picture on the picture worker; `wait` returns only
-    // once it is in the panel. Pictures of an older serial than the current one are dropped.
-    void showPicture(const AVFrame *frame, PlayerTime pts, int serial, bool wait);
-    bool wantsRefresh() const; // m_ held
+    void onPictureShown(PlayerTime pts, bool force, bool step);
 
     // Fixed at construction.
     const std::string path_;
     const std::shared_ptr<PlayerSettings> settings_;
-    const SessionEvents events_;
-    const bool freeRun_;
+    const PlaybackEvents events_;
+    PlaybackCore core_;
 
     // Reader-owned after open; read-only for the others once the threads start.
     AVFormatContext *fmt_ = nullptr;
     int64_t startTime_ = 0;
     PlayerTime duration_ = kUnknownDuration;
     int audioStream_ = -1;
-    PlayerTime frameDuration_ = 40'000;
+    // By Camera; the chains exist from the open on, for the streams the clip has.
+    // Replaced only by the reader (a new front stream), with core_.m held; others copy the
+    // pointer under core_.m before calling into a chain.
+    std::array<std::shared_ptr<PictureChain>, 2> chains_;
 
-    mutable std::mutex m_;
-    std::shared_ptr<FrameSink> slot_; // the front sink
-    std::condition_variable cvReader_;
-    std::condition_variable cvVideo_;
-    std::atomic<bool> abort_{false};
-    bool paused_;
-    int serial_ = 0;
+    // Guarded by core_.m.
+    std::array<std::shared_ptr<FrameSink>, 2> sinks_;
     bool seekPending_ = false;
-    PlayerTime seekTarget_ = kNoTime; // frames before it are decoded but not shown
-    bool stepAfterSeek_ = false;
-    int stepRequest_ = 0;
-    int videoStream_ = -1;
-    int wantVideoStream_ = -1;
-    std::deque<Item> videoQ_, audioQ_;
-    size_t queuedBytes_ = 0;
-    bool videoDone_ = true; // the video thread has shown all of the current serial
-    bool audioDone_ = true;
-    PlayerClock clock_;
-    bool clockStarted_ = false;
-    bool refresh_ = false;
-    PlayerTime lastShownEnd_ = 0;
+    PlayerTime seekTo_ = kNoTime;
+    int wantFrontStream_ = -1;
+    std::deque<PacketItem> audioQ_;
+    size_t audioBytes_ = 0;
+    bool audioDrained_ = true;
     PlayerTime lastReported_ = kNoTime;
 
     std::atomic<int64_t> filePos_{0};
     std::atomic<PlayerTime> shown_{kNoTime};
-    std::atomic<uint64_t> picturesShown_{0};
-    std::atomic<double> speed_{1.0};
-
-    // Video thread.
-    std::mutex filterMutex_;
-    VideoFilterChain chain_;
-    AVRational videoTimeBase_{1, AV_TIME_BASE};
-    ff::FramePtr lastPresented_;
-    uint64_t sizeSerialShown_ = 0;
-    PictureWorker *pictures_ = nullptr; // lives as long as the video thread
 
     // Audio callback.
     SDL_AudioDeviceID audioDev_ = 0;
@@ -156,8 +135,6 @@ private:
     size_t pcmPos_ = 0;
 
     std::thread reader_;
-    std::thread video_;
-    bool started_ = false;
 };
 
 } // namespace rovana

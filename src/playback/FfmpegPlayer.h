@@ -1,5 +1,6 @@
 #pragma once
 #include "playback/MediaPlayer.h"
+#include "playback/PlayerClock.h"
 #include <array>
 #include <memory>
 #include <vector>
@@ -64,8 +65,11 @@ public:
     // Measuring aid: pictures are decoded, filtered and converted as fast as possible,
     // without waiting for the clock or skipping late ones, and sound is not played.
     void SetFreeRun(bool on) { freeRun_ = on; }
-    // Pictures converted by the current session.
+    // Pictures converted by the current playback (both cameras).
     uint64_t PicturesShown() const;
+    // The real time the clock of later opens follows (tests move it by hand); empty: the
+    // steady clock.
+    void SetTimeSource(PlayerClock::TimeSource source) { timeSource_ = std::move(source); }
 
 private:
     void endSession(bool wait);
@@ -80,6 +84,7 @@ private:
     uint64_t generation_ = 0;
     bool paused_ = false;
     bool freeRun_ = false;
+    PlayerClock::TimeSource timeSource_;
     int masterClock_ = mcExternal;
     PlayerTime duration_ = kUnknownDuration;
     std::vector<bool> streams_;
