@@ -1,6 +1,6 @@
 #include "playback/FfmpegPlayer.h"
+#include "playback/ClipPlayback.h"
 #include "playback/FrameSink.h"
-#include "playback/PlaybackSession.h"
 #include "playback/PlayerSettings.h"
 #include <QFileInfo>
 #include <QMetaObject>
@@ -66,8 +66,8 @@ bool FfmpegPlayer::Open(const QString &fileName, std::shared_ptr<FrameSink> fron
             sink->Clear();
     paused_ = false;
     const uint64_t gen = generation_;
-    SessionEvents ev;
-    ev.fileOpened = [this, gen](const SessionEvents::FileInfo &info) {
+    PlaybackEvents ev;
+    ev.fileOpened = [this, gen](const PlaybackEvents::FileInfo &info) {
         post(gen, [this, info] {
             duration_ = info.duration;
             streams_ = info.videoStreams;
@@ -85,9 +85,9 @@ bool FfmpegPlayer::Open(const QString &fileName, std::shared_ptr<FrameSink> fron
             emit OnOpenFailed(QString::fromStdString(reason));
         });
     };
-    session_ =
-        std::make_unique<PlaybackSession>(QFile::encodeName(fi.absoluteFilePath()).toStdString(),
-                                          settings_, sinks_, std::move(ev), false, freeRun_);
+    session_ = std::make_unique<ClipPlayback>(
+        QFile::encodeName(fi.absoluteFilePath()).toStdString(), settings_, sinks_, std::move(ev),
+        false, freeRun_, timeSource_);
     session_->Start();
     return true;
 }
