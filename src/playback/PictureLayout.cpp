@@ -27,24 +27,28 @@ QSize fittedSize(QSize picture, QSize cell)
     return picture.scaled(cell, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
-QRect insetRect(QSize area, QSize picture, InsetCorner corner)
+// The inset sits in a corner of the main picture (not of the bars around it), a quarter of
+// the area's width wide, at most half the main picture's width and height.
+QRect insetRect(QSize area, const QRect &main, QSize picture, InsetCorner corner)
 {
-    const int width = std::max(1, static_cast<int>(std::lround(area.width() * kInsetWidthShare)));
+    const int width =
+        std::max(1, std::min(static_cast<int>(std::lround(area.width() * kInsetWidthShare)),
+                             std::max(1, main.width() / 2)));
     // A picture of unknown size is taken as 16:9, the recorder's usual shape.
     const QSize shape = picture.isEmpty() ? QSize(16, 9) : picture;
     int height =
         std::max(1, static_cast<int>(std::lround(double(width) * shape.height() / shape.width())));
     QSize size(width, height);
     // A tall picture in a flat area: the inset may take at most half the area's height.
-    if (height > area.height() / 2)
-        size = fittedSize(shape, QSize(width, std::max(1, area.height() / 2)));
-    const int margin = std::min(kInsetMargin, std::max(0, (area.width() - size.width()) / 2));
+    if (height > main.height() / 2)
+        size = fittedSize(shape, QSize(width, std::max(1, main.height() / 2)));
+    const int margin = std::min({kInsetMargin, std::max(0, (main.width() - size.width()) / 2),
+                                 std::max(0, (main.height() - size.height()) / 2)});
     const bool left = corner == InsetCorner::TopLeft || corner == InsetCorner::BottomLeft;
     const bool top = corner == InsetCorner::TopLeft || corner == InsetCorner::TopRight;
-    const int x = left ? margin : area.width() - margin - size.width();
-    const int y = top ? std::min(margin, std::max(0, area.height() - size.height()))
-                      : std::max(0, area.height() - margin - size.height());
-    return QRect(QPoint(x, y), size);
+    const int x = left ? main.left() + margin : main.left() + main.width() - margin - size.width();
+    const int y = top ? main.top() + margin : main.top() + main.height() - margin - size.height();
+    return QRect(QPoint(x, y), size).intersected(QRect(QPoint(0, 0), area));
 }
 
 } // namespace
@@ -112,7 +116,7 @@ PicturePlacement PlacePictures(const LayoutRequest &r)
         p.main = r.swapped ? Camera::Rear : Camera::Front;
         const Camera second = r.swapped ? Camera::Front : Camera::Rear;
         p.mainRect = FitPicture(pictureOf(p.main), whole);
-        p.secondRect = insetRect(r.area, pictureOf(second), r.corner);
+        p.secondRect = insetRect(r.area, p.mainRect, pictureOf(second), r.corner);
         p.secondIsInset = true;
         return p;
     }

@@ -106,9 +106,13 @@ TEST(PictureLayout, EveryLayoutKeepsPicturesInsideTheAreaWithTheirShape)
                             EXPECT_TRUE(whole.contains(p.secondRect)) << where;
                             EXPECT_TRUE(fillsOneAxis(p.mainRect, whole)) << where;
                             if (area.width() > 100 && area.height() > 100) {
-                                // About a quarter of the width, unless the area is too flat.
+                                // Over the main picture, not over the bars beside it.
+                                EXPECT_TRUE(p.mainRect.contains(p.secondRect)) << where;
+                                // About a quarter of the area's width, unless the main picture
+                                // is too small to hold it at half its width and height.
                                 const double share = double(p.secondRect.width()) / area.width();
-                                if (p.secondRect.height() < area.height() / 2)
+                                if (p.secondRect.height() < p.mainRect.height() / 2 &&
+                                    p.secondRect.width() < p.mainRect.width() / 2)
                                     EXPECT_NEAR(share, kInsetWidthShare, 0.01) << where;
                                 else
                                     EXPECT_LE(share, kInsetWidthShare + 0.01) << where;
@@ -193,6 +197,11 @@ TEST(PictureLayout, KnownAreasPlaceThePicturesExactly)
         EXPECT_EQ(p.mainRect, c.mainRect) << ViewLayoutKey(c.layout).toStdString();
         EXPECT_EQ(p.secondRect, c.secondRect) << ViewLayoutKey(c.layout).toStdString();
     }
+    // In a tall area the inset sits in the main picture's corner, not in the bar below it.
+    const PicturePlacement tall =
+        PlacePictures({QSize(1280, 1024), QSize(1920, 1080), QSize(1280, 720), ViewLayout::Pip});
+    EXPECT_EQ(tall.mainRect, QRect(0, 152, 1280, 720));
+    EXPECT_EQ(tall.secondRect, QRect(1280 - 8 - 320, 152 + 720 - 8 - 180, 320, 180));
     // A 4:3 picture fitted into a wide area gets bars left and right.
     EXPECT_EQ(FitPicture(QSize(640, 480), QRect(0, 0, 1600, 900)), QRect(200, 0, 1200, 900));
     // In a very wide area the side-by-side pair meets in the middle, bars outside.
