@@ -212,14 +212,23 @@ bool PictureChain::present(const AVFrame *frame, PlayerTime pts, int serial)
     if (fate.show) {
         // The first picture and a step are awaited: their events tell the picture is shown.
         show(frame, pts, serial, first || step);
-        lastShown_.reset(av_frame_clone(frame));
-        shownSinceSeek_ = true;
-        sinceShown_.start();
-        shown_ = pts;
+        keep(frame, pts);
+    } else {
+        dropped_.reset(av_frame_clone(frame));
+        droppedPts_ = pts;
     }
     if (Leads() && core_.onShown)
         core_.onShown(pts, first || step, step);
     return true;
+}
+
+void PictureChain::keep(const AVFrame *frame, PlayerTime pts)
+{
+    lastShown_.reset(av_frame_clone(frame));
+    dropped_.reset();
+    shownSinceSeek_ = true;
+    sinceShown_.start();
+    shown_ = pts;
 }
 
 void PictureChain::show(const AVFrame *frame, PlayerTime pts, int serial, bool wait)
@@ -249,17 +258,22 @@ void PictureChain::show(const AVFrame *frame, PlayerTime pts, int serial, bool w
             filters_.Filter(ref.get(), stream_->time_base, pic.text, pic.flip, outs);
         }
         for (auto &out : outs) {
-            if (sink->AcceptsPlanes(out->format)) {
-                // The panel draws the planes itself: nothing to convert.
-                sink->SetSourceSize(QSize(out->width, out->height));
+            const QSize size(out->width, out->height);
+            const bool planes = sink->AcceptsPlanes(out->format);
+            // The panel draws planes itself: nothing to convert.
+            QImage image = planes ? QImage() : filters_.Convert(out.get(), sink->TargetSize());
+            if (!planes && image.isNull())
+                continue;
+            // Handed over only while the sink is still this camera's: a swap of the sinks
+            // since must not let this picture land on the other camera's panel.
+            std::lock_guard lock(core_.m);
+            if (serial != core_.serial || sink != sink_)
+                return;
+            sink->SetSourceSize(size);
+            if (planes)
                 sink->PresentPlanes(FrameSink::Planes(out.release(), ff::FrameFree()), pts);
-            } else {
-                QImage image = filters_.Convert(out.get(), sink->TargetSize());
-                if (!image.isNull()) {
-                    sink->SetSourceSize(QSize(out->width, out->height));
-                    sink->Present(std::move(image), pts);
-                }
-            }
+            else
+                sink->Present(std::move(image), pts);
             picturesShown_.fetch_add(1);
         }
     };
@@ -312,6 +326,12 @@ void PictureChain::main()
             if (!shownSinceSeek_ && beforeTarget_)
                 present(beforeTarget_.get(), beforeTargetPts_, decSerial);
             beforeTarget_.reset();
+            if (dropped_) {
+                // The last picture came late: it is the one the clip ends on.
+                const ff::FramePtr last = std::move(dropped_);
+                show(last.get(), droppedPts_, decSerial, false);
+                keep(last.get(), droppedPts_);
+            }
             worker.Drain(); // the end is reported after the last picture is shown
             markDrained(decSerial);
         }
@@ -338,6 +358,7 @@ void PictureChain::main()
             shownSinceSeek_ = false;
             skipToKey_ = false;
             beforeTarget_.reset();
+            dropped_.reset();
         }
         if (!dec || gaveUp_) {
             if (!item.pkt)

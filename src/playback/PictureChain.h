@@ -85,6 +85,7 @@ private:
     bool wantsRefresh() const; // core.m held
     void showAgainIfAsked(std::unique_lock<std::mutex> &lock);
     void markDrained(int serial);
+    void keep(const AVFrame *frame, PlayerTime pts);
     // Stops decoding for good; a front chain that has not started the clock starts it, so
     // the sound plays on.
     void giveUp(ff::CodecPtr &dec);
@@ -118,6 +119,10 @@ private:
     // target is reached (a seek into the clip's last moment).
     ff::FramePtr beforeTarget_;
     PlayerTime beforeTargetPts_ = kNoTime;
+    // The last picture dropped as late: shown when the stream ends right after it, so the
+    // clip ends on its last picture.
+    ff::FramePtr dropped_;
+    PlayerTime droppedPts_ = kNoTime;
     bool shownSinceSeek_ = false;
     uint64_t sizeSerialShown_ = 0;
     PictureWorker *worker_ = nullptr; // lives as long as the chain thread
