@@ -1,4 +1,5 @@
 #include "playback/LayoutSession.h"
+#include "platform/Messages.h"
 #include "playback/PicturePanels.h"
 #include "playback/ViewSettings.h"
 
@@ -36,14 +37,16 @@ void LayoutSession::AddMenuEntries(QMenu *menu)
         a->setObjectName(QStringLiteral("mnuLayout_") + ViewLayoutKey(l));
         a->setCheckable(true);
         group->addAction(a);
-        connect(a, &QAction::triggered, this, [this, l] { SetLayout(l); });
+        // A refused settings write is shown, not thrown into the event loop.
+        connect(a, &QAction::triggered, this, [this, l] { GuardHandler([&] { SetLayout(l); }); });
         actions_[size_t(l)] = a;
     }
     sub->addSeparator();
     mirrorAction_ = sub->addAction(tr("Mirror rear picture"));
     mirrorAction_->setObjectName(QStringLiteral("mnuRearMirror"));
     mirrorAction_->setCheckable(true);
-    connect(mirrorAction_, &QAction::triggered, this, [this](bool on) { SetRearMirror(on); });
+    connect(mirrorAction_, &QAction::triggered, this,
+            [this](bool on) { GuardHandler([&] { SetRearMirror(on); }); });
     syncActions();
 }
 
