@@ -1,4 +1,5 @@
 #include "app/TfrmMain.h"
+#include "app/AfterFirstPaint.h"
 
 #include "display/PositionSync.h"
 #include "display/RouteMap.h"
@@ -307,7 +308,8 @@ void TfrmMain::dropEvent(QDropEvent *event)
     if (path.isEmpty())
         return;
     event->acceptProposedAction();
-    OpenClipFile(path);
+    // The drop ends (and the window repaints) before the clip is opened.
+    RunAfterFirstPaint(this, [this, path] { OpenClipFile(path); });
 }
 
 void TfrmMain::showEvent(QShowEvent *event)

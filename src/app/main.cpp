@@ -1,3 +1,4 @@
+#include "app/AfterFirstPaint.h"
 #include "app/DarkStyle.h"
 #include "app/SingleInstance.h"
 #include "app/TfrmMain.h"
@@ -5,7 +6,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -21,11 +21,12 @@ int main(int argc, char **argv)
     rovana::ApplyDarkStyle(app);
     rovana::TfrmMain window;
     window.show();
-    // A clip named on the command line (or by the desktop's "Open with") opens at once.
+    // A clip named on the command line (or by the desktop's "Open with") opens as soon as
+    // the window is on the screen.
     const QStringList args = app.arguments().mid(1);
     if (!args.isEmpty() && QFileInfo(args.first()).isFile()) {
         const QString clip = args.first();
-        QTimer::singleShot(0, &window, [&window, clip] { window.OpenClipFile(clip); });
+        rovana::RunAfterFirstPaint(&window, [&window, clip] { window.OpenClipFile(clip); });
     }
     return app.exec();
 }
