@@ -5,6 +5,7 @@
 #include "display/RouteMap.h"
 #include "display/SensorGraph.h"
 #include "export/ExportSession.h"
+#include "library/ClipKind.h"
 #include "library/ClipLibrary.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
@@ -296,8 +297,7 @@ static QString droppedClip(const QMimeData *mime)
         return {};
     for (const QUrl &url : mime->urls()) {
         const QString path = url.toLocalFile();
-        const QString ext = QFileInfo(path).suffix().toLower();
-        if (!path.isEmpty() && (ext == QLatin1String("avi") || ext == QLatin1String("mp4")))
+        if (!path.isEmpty() && ClipKindOf(path) != ClipKind::Other)
             return path;
     }
     return {};

@@ -2,6 +2,7 @@
 #include "app/TfrmMain.h"
 
 #include "device/TfrmConfig.h"
+#include "display/ClipTimeText.h"
 #include "display/PositionSync.h"
 #include "display/RouteMap.h"
 #include "display/SensorGraph.h"
@@ -161,8 +162,8 @@ void TfrmMain::wirePlayer()
     l.drawSensorTraces = [this] { Panel5->DrawSensorTraces(telemetry.samples); };
     l.moveSensorCursor = [this] { Panel5->MoveSensorCursor(trkBar->value(), trkBar->maximum()); };
     l.updatePositionDisplay = [this](PlayerTime t) {
-        const bool avi = QFileInfo(session->currentClipPath).suffix().toUpper() == "AVI";
-        return positionSync->UpdatePositionDisplay(t, telemetry, avi);
+        return positionSync->UpdatePositionDisplay(t, telemetry,
+                                                   IsAviClipPath(session->currentClipPath));
     };
     l.resetLastShownSecond = [this] { positionSync->lastShownSecond = -1; };
     l.setClipCaption = [this](const QString &t) {

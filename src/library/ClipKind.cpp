@@ -41,6 +41,19 @@ std::optional<int> FrontStreamIndex(const QString &clipPath)
     return FrontStreamIndex(ClipKindOf(clipPath));
 }
 
+std::optional<int> SoundStreamIndex(ClipKind kind)
+{
+    switch (kind) {
+    case ClipKind::Avi:
+        return 1;
+    case ClipKind::Mp4:
+        return 0;
+    case ClipKind::Other:
+        break;
+    }
+    return std::nullopt;
+}
+
 CameraStreams CameraStreamsOf(ClipKind kind, const std::vector<bool> &isPicture)
 {
     const int count = static_cast<int>(isPicture.size());

@@ -20,6 +20,7 @@ ClipKind ClipKindOf(const QString &clipPath);
 // 1 front picture, no rear.
 std::optional<int> FrontStreamIndex(ClipKind kind);
 std::optional<int> FrontStreamIndex(const QString &clipPath);
+std::optional<int> SoundStreamIndex(ClipKind kind);
 // The rear picture is stream 2 (the rear export copies that stream of any clip).
 constexpr int rearStreamIndex = 2;
 

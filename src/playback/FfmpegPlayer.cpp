@@ -1,5 +1,6 @@
 #include "playback/FfmpegPlayer.h"
 #include "playback/ClipPlayback.h"
+#include "playback/FfmpegLog.h"
 #include "playback/FrameSink.h"
 #include "playback/PlayerSettings.h"
 #include <QFileInfo>
@@ -10,7 +11,7 @@ namespace rovana {
 FfmpegPlayer::FfmpegPlayer(QObject *parent)
     : MediaPlayer(parent), settings_(std::make_shared<PlayerSettings>())
 {
-    av_log_set_level(AV_LOG_FATAL);
+    RouteFfmpegLog();
 }
 
 FfmpegPlayer::~FfmpegPlayer()

@@ -125,6 +125,8 @@ private:
     void setBarPosition(int position, bool programMove);
     void updateThumb(PlayerTime position);
     std::shared_ptr<FrameSink> sinkOf(Camera camera) const;
+    // Opens currentClipPath in the player with the sound hook on.
+    void openCurrentClip();
     bool isAvi() const;
     bool isMp4() const;
     void advanceToNextRecord();

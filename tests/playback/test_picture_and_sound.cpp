@@ -12,10 +12,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -271,4 +273,50 @@ TEST(SoundControls, VolumeIsStoredAndSoundComesBackAtTheSliderVolume)
     EXPECT_EQ(left->value(), 10);
     EXPECT_EQ(right->value(), 0);
     qunsetenv("ROVANA_PROGRAM_DIR");
+}
+
+// The meters fall to 0 whenever nothing plays, also when a level measured just before is
+// still on its way to the user-interface thread.
+TEST(SoundControls, MetersFallToZeroWhenNothingPlays)
+{
+    QWidget window;
+    ScriptedMediaPlayer player;
+    auto *left = new QProgressBar(&window);
+    auto *right = new QProgressBar(&window);
+    left->setRange(0, 10);
+    right->setRange(0, 10);
+    SoundControls sound(&player, new QToolButton(&window), new QSlider(&window), left, right);
+    player.SetAudioHook(true);
+    player.SetOnAudioHook([&](PlayerTime pts, int16_t *samples, int frames, int channels) {
+        sound.playFrontAudioHook(pts, samples, frames, channels);
+    });
+    std::vector<int16_t> loud{20000, -20000, 20000, -20000};
+    auto feed = [&] { player.FeedAudio(0, loud.data(), 2, 2); };
+    const struct
+    {
+        const char *what;
+        std::function<void()> stop;
+    } cases[] = {
+        {"pause", [&] { player.FireState(psPause); }},
+        {"stop", [&] { player.FireState(psStop); }},
+        {"end", [&] { player.FireState(psEnd); }},
+        {"failed open", [&] { emit player.OnOpenFailed("unreadable"); }},
+        {"sound stops arriving",
+         [&] {
+             QElapsedTimer t;
+             t.start();
+             while (t.elapsed() < 700)
+                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+         }},
+    };
+    for (const auto &c : cases) {
+        feed();
+        QCoreApplication::processEvents();
+        ASSERT_GT(left->value(), 0) << c.what;
+        feed(); // measured, not yet shown
+        c.stop();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(left->value(), 0) << c.what;
+        EXPECT_EQ(right->value(), 0) << c.what;
+    }
 }
