@@ -30,8 +30,10 @@ class CompassPanel;
 class CompassView;
 class ExportSession;
 class GradientPanel;
+class LayoutSession;
 class MediaPlayer;
 class PictureControls;
+class PicturePanels;
 class PlayerSession;
 class PositionSync;
 class RouteMap;
@@ -94,7 +96,10 @@ public:
 
     // Centre: picture and control area.
     QWidget *centreColumn = nullptr;
+    // The picture area: the front and rear picture panels placed by the layout.
+    PicturePanels *pnlPictures = nullptr;
     VideoPanel *pnlFront = nullptr;
+    VideoPanel *pnlRear = nullptr;
     GradientPanel *pnlControl = nullptr;
     SeekBar *trkBar = nullptr;
     QWidget *pnlBox = nullptr;
@@ -165,6 +170,7 @@ public:
     MediaPlayer *playFront = nullptr;
     PlayerSession *session = nullptr;
     PictureControls *picture = nullptr;
+    LayoutSession *layouts = nullptr;
     SoundControls *sound = nullptr;
     PositionSync *positionSync = nullptr;
     RouteMap *routeMap = nullptr;
@@ -228,6 +234,7 @@ private:
     void wireSubsystems();
     void wirePlayer();
     void wireLibraryAndDisplay();
+    void wireLayouts();
     void wireTelemetryLoader();
     void wireExportsAndMenu();
     void wireMaps();

@@ -22,18 +22,6 @@ QString escapedPattern(const QString &folder, const QString &prefix, const QStri
 }
 } // namespace
 
-ClipKind ClipKindOf(const QString &clipPath)
-{
-    const QString name = QFileInfo(clipPath).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString extension = dot < 0 ? QString() : name.mid(dot).toUpper();
-    if (extension == QLatin1String(".AVI"))
-        return ClipKind::Avi;
-    if (extension == QLatin1String(".MP4"))
-        return ClipKind::Mp4;
-    return ClipKind::Other;
-}
-
 QString ClipBaseName(const QString &clipPath)
 {
     const QString name = QFileInfo(clipPath).fileName();
@@ -46,19 +34,6 @@ QString JoinFolderFile(const QString &folder, const QString &name)
     if (folder.endsWith(QLatin1Char('/')))
         return folder + name;
     return folder + QLatin1Char('/') + name;
-}
-
-std::optional<int> FrontStreamIndex(const QString &clipPath)
-{
-    switch (ClipKindOf(clipPath)) {
-    case ClipKind::Avi:
-        return 0;
-    case ClipKind::Mp4:
-        return 1;
-    case ClipKind::Other:
-        break;
-    }
-    return std::nullopt;
 }
 
 QString StillPicturePattern(const QString &prefix, const QString &clipPath)

@@ -1,4 +1,5 @@
 #pragma once
+#include "library/ClipKind.h"
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -8,11 +9,6 @@ namespace rovana {
 // The ffmpeg command lines of the exports, as argument lists (never through a shell, so a
 // folder or clip name with spaces or shell characters is passed as it is).
 
-enum class ClipKind { Avi, Mp4, Other };
-
-// By the upper-cased extension: ".AVI", ".MP4", anything else.
-ClipKind ClipKindOf(const QString &clipPath);
-
 // The clip's file name without its folder, cut before its first "."; empty when the name
 // holds no ".".
 QString ClipBaseName(const QString &clipPath);
@@ -20,11 +16,6 @@ QString ClipBaseName(const QString &clipPath);
 // folder + "/" + name, without doubling the separator when the folder already ends in one
 // (a root folder such as "/").
 QString JoinFolderFile(const QString &folder, const QString &name);
-
-// Stream numbers of input 0: the front picture is stream 0 of an AVI clip and stream 1 of
-// an MP4 clip; the rear picture is stream 2 of either.
-std::optional<int> FrontStreamIndex(const QString &clipPath);
-constexpr int rearStreamIndex = 2;
 
 // The file name pattern of a still-picture export: prefix + base + "_%03d.bmp", e.g.
 // FRONT_A1_%03d.bmp.
