@@ -39,6 +39,7 @@ class PositionSync;
 class RouteMap;
 class SeekBar;
 class SensorGraph;
+class TripDriveView;
 class SensorLegend;
 class SoundControls;
 class TelemetryLoader;
@@ -174,6 +175,7 @@ public:
     SoundControls *sound = nullptr;
     PositionSync *positionSync = nullptr;
     RouteMap *routeMap = nullptr;
+    TripDriveView *tripDrive = nullptr; // the whole drive while a clip of a trip plays
     ClipLibrary *library = nullptr;
     ExportSession *exports = nullptr;
     VideoExportControls *videoExport = nullptr;

@@ -4,6 +4,7 @@
 #include "display/CardMapWindow.h"
 #include "display/MapTiles.h"
 #include "display/RouteMap.h"
+#include "display/TripDriveView.h"
 #include "library/ClipLibrary.h"
 #include "platform/Messages.h"
 #include "platform/ProgramDir.h"
@@ -34,6 +35,11 @@ void TfrmMain::wireMaps()
                 [this, h = handler] { GuardHandler([&] { (this->*h)(); }); });
     connect(btnCardMap, &QToolButton::clicked, this,
             [this] { GuardHandler([&] { mnuCardMapClick(); }); });
+
+    // A click on a trip's route plays the trip from there, in whichever clip that is.
+    tripDrive = new TripDriveView(routeMap, Panel5, this);
+    connect(tripDrive, &TripDriveView::seekRequested, this,
+            [this](qint64 tripMs) { GuardHandler([&] { session->SeekTripTime(tripMs); }); });
 
     // The tiles kept from the last session (or named by the environment).
     QString error;

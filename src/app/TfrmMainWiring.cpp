@@ -7,6 +7,7 @@
 #include "display/RouteMap.h"
 #include "display/SensorGraph.h"
 #include "display/TelemetryLoader.h"
+#include "display/TripDriveView.h"
 #include "export/ExportSession.h"
 #include "export/VideoExportControls.h"
 #include "widgets/GradientPanel.h"
@@ -96,6 +97,11 @@ bool TfrmMain::ReadClipTelemetry(const QString &path)
     }
     // The previous clip's tables must not show for this one while its own are read.
     telemetry = {};
+    // The map and graph show the trip's whole drive while a clip of a trip plays.
+    if (session->tripPlayback().Active())
+        tripDrive->ShowTrip(session->tripPlayback().Place().trip);
+    else
+        tripDrive->Clear();
     telemetryLoader->Load(path);
     return true;
 }
@@ -117,7 +123,9 @@ void TfrmMain::wireTelemetryLoader()
             routeMap->ClearRoute();
             routeMap->DrawRoute();
             Panel5->DrawSensorBackground();
-            if (!telemetry.samples.empty())
+            if (tripDrive->GraphShown())
+                tripDrive->DrawGraph();
+            else if (!telemetry.samples.empty())
                 Panel5->DrawSensorTraces(telemetry.samples);
             // The second being played gets its fix now, not at the next second.
             positionSync->lastShownSecond = -1;
@@ -165,16 +173,26 @@ void TfrmMain::wirePlayer()
     l.drawRoute = [this] { routeMap->DrawRoute(); };
     l.drawSensorBackground = [this] { Panel5->DrawSensorBackground(); };
     l.hasSensorSamples = [this] { return !telemetry.samples.empty(); };
-    l.drawSensorTraces = [this] { Panel5->DrawSensorTraces(telemetry.samples); };
+    l.drawSensorTraces = [this] {
+        if (tripDrive->GraphShown())
+            tripDrive->DrawGraph();
+        else
+            Panel5->DrawSensorTraces(telemetry.samples);
+    };
     l.moveSensorCursor = [this] {
-        // The graph shows the open clip; a bar spanning a trip is no measure of it.
-        if (session && session->tripPlayback().Active() && session->clipDuration > 0)
+        // The graph shows the open clip, unless the trip's own is drawn: a bar spanning a
+        // trip is no measure of a clip.
+        if (tripDrive->GraphShown())
+            Panel5->MoveSensorCursor(trkBar->value(), trkBar->maximum());
+        else if (session && session->tripPlayback().Active() && session->clipDuration > 0)
             Panel5->MoveSensorCursor(int(playFront->CurrentPosition() / 1000),
                                      int(session->clipDuration / 1000));
         else
             Panel5->MoveSensorCursor(trkBar->value(), trkBar->maximum());
     };
     l.updatePositionDisplay = [this](PlayerTime t) {
+        if (session->tripPlayback().Active())
+            tripDrive->Follow(session->tripPlayback().TripMs(t));
         return positionSync->UpdatePositionDisplay(t, telemetry,
                                                    IsAviClipPath(session->currentClipPath));
     };

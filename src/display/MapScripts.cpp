@@ -32,6 +32,20 @@ QString Quoted(const QString &text)
     return array.mid(1, array.size() - 2);
 }
 
+// The points as one flat array, latitude and longitude in turn.
+QString FlatPoints(const std::vector<MapPoint> &points)
+{
+    QString text;
+    text.reserve(static_cast<qsizetype>(points.size()) * 24 + 2);
+    text += QLatin1Char('[');
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (i)
+            text += QLatin1Char(',');
+        text += Pair(points[i]);
+    }
+    text += QLatin1Char(']');
+    return text;
+}
 } // namespace
 
 MapPoint MapPointForFields(double lat, double lon)
@@ -66,16 +80,22 @@ QString SetTilesScript(const QString &tileUrl, const QString &tileOptions)
 
 QString AddRoutePointsScript(const std::vector<MapPoint> &points)
 {
-    QString script;
-    script.reserve(static_cast<qsizetype>(points.size()) * 24 + 32);
-    script += QLatin1String("AddRoutePoints([");
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (i)
-            script += QLatin1Char(',');
-        script += Pair(points[i]);
-    }
-    script += QLatin1String("]);");
-    return script;
+    return QStringLiteral("AddRoutePoints(%1);").arg(FlatPoints(points));
+}
+
+QString ShowTripRouteScript(const std::vector<MapPoint> &points, std::size_t driven)
+{
+    return QStringLiteral("ShowTripRoute(%1,%2);").arg(FlatPoints(points)).arg(driven);
+}
+
+QString SetTripDrivenScript(std::size_t driven)
+{
+    return QStringLiteral("SetTripDriven(%1);").arg(driven);
+}
+
+QString ClearTripRouteScript()
+{
+    return QStringLiteral("ClearTripRoute();");
 }
 
 QString ClearRouteScript()

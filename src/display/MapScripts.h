@@ -35,6 +35,10 @@ QString SetTilesScript(const QString &tileUrl, const QString &tileOptions);
 // The points as one flat array, latitude and longitude in turn.
 QString AddRoutePointsScript(const std::vector<MapPoint> &points);
 QString ClearRouteScript();
+// A trip's route, its first `driven` points drawn as the part driven.
+QString ShowTripRouteScript(const std::vector<MapPoint> &points, std::size_t driven);
+QString SetTripDrivenScript(std::size_t driven);
+QString ClearTripRouteScript();
 QString CreateMarkerScript(const MapPoint &at);
 QString MoveToScript(const MapPoint &at);
 

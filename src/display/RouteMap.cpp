@@ -2,12 +2,14 @@
 
 #include "display/CompassBearing.h"
 #include "display/PositionSync.h"
+#include "display/RouteThinning.h"
 #include "display/TileSchemeHandler.h"
 #include "platform/ProgramDir.h"
 
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QUrl>
+#include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -104,6 +106,11 @@ RouteMap::RouteMap(QWebEngineView *WebBrowser, QDoubleSpinBox *numLat, QDoubleSp
 {
     TileHandler();
     view_->setPage(new QWebEnginePage(MapProfile(), view_));
+    auto *bridge = new RouteMapBridge(this);
+    auto *channel = new QWebChannel(view_->page());
+    channel->registerObject(QStringLiteral("bridge"), bridge);
+    view_->page()->setWebChannel(channel);
+    connect(bridge, &RouteMapBridge::tripRouteClickedAt, this, &RouteMap::tripRouteClicked);
     connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
         if (!ok)
             return;
@@ -149,13 +156,16 @@ void RouteMap::GMMapAfterPageLoaded(bool first)
         RunScript(AddRoutePointsScript(route_));
     if (positionMarker)
         RunScript(CreateMarkerScript(*positionMarker));
+    if (!tripKept_.empty())
+        RunScript(ShowTripRouteScript(ThinnedTrip(), tripDrivenDrawn_));
     mapReady = true;
     emit mapCreated();
 }
 
 void RouteMap::DrawRoute()
 {
-    const std::vector<MapPoint> added = RoutePoints(telemetry_->fixes);
+    // Thinned: a damaged clip's millions of fixes would hold the page up for seconds.
+    const std::vector<MapPoint> added = ThinRoute(RoutePoints(telemetry_->fixes));
     route_.insert(route_.end(), added.begin(), added.end());
     if (mapReady && !added.empty())
         RunScript(AddRoutePointsScript(added));
@@ -171,6 +181,45 @@ void RouteMap::ClearRoute()
     route_.clear();
     if (mapReady)
         RunScript(ClearRouteScript());
+}
+
+std::vector<MapPoint> RouteMap::ThinnedTrip() const
+{
+    std::vector<MapPoint> points;
+    points.reserve(tripKept_.size());
+    for (std::size_t i : tripKept_)
+        points.push_back(tripPoints_[i]);
+    return points;
+}
+
+void RouteMap::ShowTripRoute(const std::vector<MapPoint> &points)
+{
+    tripPoints_ = points;
+    tripKept_ = ThinRouteIndices(tripPoints_);
+    tripDrivenDrawn_ = 0;
+    if (mapReady)
+        RunScript(ShowTripRouteScript(ThinnedTrip(), 0));
+}
+
+void RouteMap::ClearTripRoute()
+{
+    tripPoints_.clear();
+    tripKept_.clear();
+    tripDrivenDrawn_ = 0;
+    if (mapReady)
+        RunScript(ClearTripRouteScript());
+}
+
+void RouteMap::SetTripDriven(std::size_t driven)
+{
+    // Drawn points driven: those kept whose index lies before `driven`.
+    const std::size_t drawn = std::size_t(
+        std::lower_bound(tripKept_.begin(), tripKept_.end(), driven) - tripKept_.begin());
+    if (drawn == tripDrivenDrawn_)
+        return;
+    tripDrivenDrawn_ = drawn;
+    if (mapReady)
+        RunScript(SetTripDrivenScript(drawn));
 }
 
 void RouteMap::numLatPropertiesChange()

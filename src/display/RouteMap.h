@@ -17,6 +17,20 @@ namespace rovana {
 // marker that follows the coordinate fields. The page (map.html with Leaflet) is loaded from
 // the program's resources; the route, marker and centre are kept here as well, so calls made
 // before the map exists show once it is created.
+// The page's calls back into the map.
+class RouteMapBridge : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    Q_INVOKABLE void tripRouteClicked(double latitude, double longitude)
+    {
+        emit tripRouteClickedAt(latitude, longitude);
+    }
+signals:
+    void tripRouteClickedAt(double latitude, double longitude);
+};
+
 class RouteMap : public QObject
 {
     Q_OBJECT
@@ -37,6 +51,15 @@ public:
     void DrawRoute();
     // Removes every point of the route.
     void ClearRoute();
+    // A trip's whole route (thinned for drawing) in place of the clip's line; the first
+    // `driven` of `points` are drawn as the part driven. Kept until cleared, also across
+    // the clips' own routes.
+    void ShowTripRoute(const std::vector<MapPoint> &points);
+    void ClearTripRoute();
+    // How many points of the trip's route (unthinned) have been driven.
+    void SetTripDriven(std::size_t driven);
+    bool tripRouteShown() const { return !tripPoints_.empty(); }
+    std::size_t tripPointsDrawn() const { return tripKept_.size(); }
     // Either coordinate field changed: the centre and the marker follow (after mapReady).
     void numLatPropertiesChange();
 
@@ -68,9 +91,12 @@ public:
 signals:
     // The map has been created in the page (mapReady became true).
     void mapCreated();
+    // A click on the trip's route, at this point.
+    void tripRouteClicked(double latitude, double longitude);
 
 private:
     void RunScript(const QString &script);
+    std::vector<MapPoint> ThinnedTrip() const;
     static void SetCurrentTiles(const QString &url, const QString &options);
 
     QWebEngineView *view_;
@@ -78,6 +104,9 @@ private:
     QDoubleSpinBox *numLon_;
     const ClipTelemetry *telemetry_;
     std::vector<MapPoint> route_;
+    std::vector<MapPoint> tripPoints_;
+    std::vector<std::size_t> tripKept_; // indices into tripPoints_ drawn
+    std::size_t tripDrivenDrawn_ = 0;   // points of tripKept_ drawn as driven
     int pageCalls_ = 0;
     bool loadedOnce_ = false;
     bool tilesChosen_ = false;

@@ -275,17 +275,27 @@ void PlayerSession::trkBarPropertiesChange()
     const int max = std::max(1, c_.trkBar->maximum());
     if (trip_.Active()) {
         // The bar spans the trip: a place in another clip opens that clip there.
-        const TripPlayback::Landing landing = trip_.LandingAt(c_.trkBar->value(), max);
-        if (landing.clipOffset == 0) {
-            player_->Seek(landing.position);
-            return;
-        }
-        pendingSeek_ = landing.position;
-        l_.focusRecord(currentRecord + landing.clipOffset);
-        grdFilesTVDblClick();
+        goTo(trip_.LandingAt(c_.trkBar->value(), max));
         return;
     }
     player_->Seek(clipDuration * c_.trkBar->value() / max);
+}
+
+void PlayerSession::SeekTripTime(qint64 tripMs)
+{
+    if (trip_.Active())
+        goTo(trip_.LandingAtTripMs(tripMs));
+}
+
+void PlayerSession::goTo(const TripPlayback::Landing &landing)
+{
+    if (landing.clipOffset == 0) {
+        player_->Seek(landing.position);
+        return;
+    }
+    pendingSeek_ = landing.position;
+    l_.focusRecord(currentRecord + landing.clipOffset);
+    grdFilesTVDblClick();
 }
 
 void PlayerSession::btnPlayClick()

@@ -128,6 +128,9 @@ public:
     void FastScanKey(bool faster);
     int fastScanLevel() const { return fastScan_; }
     void SeekBy(PlayerTime delta);
+    // Plays the trip being played from a trip time (milliseconds), in whichever of its clips
+    // that falls; nothing outside a trip.
+    void SeekTripTime(qint64 tripMs);
 
 private:
     void setPlayImage(PlayImage image);
@@ -141,6 +144,7 @@ private:
     void advanceToNextRecord();
     void restorePressedButton();
     void endFastScan();
+    void goTo(const TripPlayback::Landing &landing);
 
     MediaPlayer *player_;
     PlayerSessionControls c_;

@@ -34,8 +34,12 @@ QString TripPlayback::DurationText() const
 
 TripPlayback::Landing TripPlayback::LandingAt(int barValue, int barMax) const
 {
-    const TripPoint point =
-        TripPointAt(place_->trip, TripTimeAtBar(place_->trip, barValue, barMax));
+    return LandingAtTripMs(TripTimeAtBar(place_->trip, barValue, barMax));
+}
+
+TripPlayback::Landing TripPlayback::LandingAtTripMs(qint64 tripMs) const
+{
+    const TripPoint point = TripPointAt(place_->trip, tripMs);
     return {point.clip - place_->clip, point.clipMs * 1000};
 }
 

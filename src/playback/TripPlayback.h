@@ -33,6 +33,7 @@ public:
         PlayerTime position = 0;
     };
     Landing LandingAt(int barValue, int barMax) const;
+    Landing LandingAtTripMs(qint64 tripMs) const;
 
 private:
     std::optional<TripPlace> place_;

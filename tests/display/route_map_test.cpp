@@ -1,5 +1,6 @@
 #include "display/PositionSync.h"
 #include "display/RouteMap.h"
+#include "display/RouteThinning.h"
 #include "display/TileSchemeHandler.h"
 
 #include <QBuffer>
@@ -226,8 +227,9 @@ TEST(RouteMap, AnHourOfFixesGoesInOneCall)
 {
     MapCorner m;
     ASSERT_TRUE(m.StartAndWait());
+    // A zigzag: no point lies on the line through its neighbours, so none is thinned away.
     for (int i = 0; i < 3600; ++i)
-        m.telemetry.fixes.push_back(Fix(37.5 + i * 1e-5, 126.9 + i * 1e-5));
+        m.telemetry.fixes.push_back(Fix(37.5 + i * 1e-5, 126.9 + (i % 2) * 1e-5));
     const int before = m.map.pageCallCount();
     m.map.DrawRoute();
     EXPECT_EQ(m.map.pageCallCount() - before, 2); // the points, the new marker
@@ -243,6 +245,64 @@ TEST(RouteMap, AnHourOfFixesGoesInOneCall)
     m.sync.lastShownSecond = -1;
     m.sync.UpdatePositionDisplay(10'000'000, m.telemetry, true);
     EXPECT_EQ(m.map.pageCallCount(), still);
+}
+
+TEST(RouteMap, DamagedClipsMillionsOfFixesAreThinnedBeforeThePage)
+{
+    MapCorner m;
+    ASSERT_TRUE(m.StartAndWait());
+    // Fixes scattered all over a region, as a damaged clip gives them.
+    for (int i = 0; i < 1'000'000; ++i)
+        m.telemetry.fixes.push_back(
+            Fix(37 + (qint64(i) * 7919 % 10007) * 1e-5, 126 + (qint64(i) * 104729 % 10009) * 1e-5));
+    m.map.DrawRoute();
+    EXPECT_LE(m.map.routePoints().size(), kRouteMaxPoints);
+    EXPECT_EQ(m.RoutePointCount(), int(m.map.routePoints().size()));
+    // The ends stay where they are.
+    EXPECT_EQ(m.map.routePoints().front(), (MapPoint{37, 126}));
+    EXPECT_NEAR(
+        m.Eval("rovana.route.getLatLngs()[rovana.route.getLatLngs().length - 1].lat").toDouble(),
+        m.telemetry.fixes.back().latitude, 1e-12);
+}
+
+TEST(RouteMap, TripRouteDrivenPartAndClick)
+{
+    MapCorner m;
+    ASSERT_TRUE(m.StartAndWait());
+    // A trip going round a square: every point is a corner, none is thinned away.
+    const std::vector<MapPoint> trip{
+        {37.5, 126.9}, {37.5, 126.91}, {37.51, 126.91}, {37.51, 126.92}, {37.52, 126.92}};
+    m.map.ShowTripRoute(trip);
+    auto lengths = [&] {
+        return m
+            .Eval("[rovana.tripDriven.getLatLngs().length, "
+                  "rovana.tripAhead.getLatLngs().length, rovana.map.hasLayer(rovana.route)]")
+            .toList();
+    };
+    EXPECT_EQ(lengths(), (QVariantList{0, 5, false})); // the clip's own line gives way
+    const struct
+    {
+        std::size_t driven;
+        int drivenDrawn, aheadDrawn;
+    } steps[] = {{1, 1, 5}, {3, 3, 3}, {5, 5, 1}, {2, 2, 4}};
+    for (const auto &s : steps) {
+        m.map.SetTripDriven(s.driven);
+        EXPECT_EQ(lengths(), (QVariantList{s.drivenDrawn, s.aheadDrawn, false})) << s.driven;
+    }
+
+    // A click on the line reaches the program with the clicked point.
+    QSignalSpy clicked(&m.map, &RouteMap::tripRouteClicked);
+    QTRY_VERIFY_WITH_TIMEOUT(m.Eval("rovana.bridge !== null").toBool(), 10000);
+    // Fired as a real click is: on the line, passed on to the route's group.
+    m.Eval("rovana.tripAhead.fire('click', {latlng: L.latLng(37.505, 126.91)}, true); true");
+    // The page's call may arrive while the script's own answer is awaited.
+    ASSERT_TRUE(!clicked.isEmpty() || clicked.wait(10000));
+    EXPECT_DOUBLE_EQ(clicked.front().at(0).toDouble(), 37.505);
+    EXPECT_DOUBLE_EQ(clicked.front().at(1).toDouble(), 126.91);
+
+    // Cleared: the clip's line is back.
+    m.map.ClearTripRoute();
+    EXPECT_TRUE(m.Eval("rovana.tripLayer === null && rovana.map.hasLayer(rovana.route)").toBool());
 }
 
 TEST(RouteMap, TheRouteReachesThePageExactlyAndInOrder)
