@@ -2,6 +2,7 @@
 #include "app/TfrmMain.h"
 
 #include "display/SensorGraph.h"
+#include "playback/PicturePanels.h"
 #include "playback/VideoPanel.h"
 #include "widgets/CompassView.h"
 #include "widgets/GradientPanel.h"
@@ -23,6 +24,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
+#include <QTreeView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -120,7 +122,7 @@ void TfrmMain::buildLayout()
     // Bars clip their contents rather than forcing a minimum window width, so that small
     // stored sizes (800 x 600) are honoured.
     for (QWidget *bar : {static_cast<QWidget *>(pnlTop), static_cast<QWidget *>(pnlControl),
-                         static_cast<QWidget *>(pnlFront)})
+                         static_cast<QWidget *>(pnlPictures)})
         bar->setSizePolicy(QSizePolicy::Ignored, bar->sizePolicy().verticalPolicy());
     centreColumn->setMinimumSize(0, 0);
 
@@ -246,9 +248,11 @@ void TfrmMain::buildCentre()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    pnlFront = new VideoPanel(centreColumn);
-    pnlFront->setObjectName(QStringLiteral("pnlFront"));
-    col->addWidget(pnlFront, 1);
+    pnlPictures = new PicturePanels(centreColumn);
+    pnlPictures->setObjectName(QStringLiteral("pnlPictures"));
+    pnlFront = pnlPictures->panel(Camera::Front);
+    pnlRear = pnlPictures->panel(Camera::Rear);
+    col->addWidget(pnlPictures, 1);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
 
@@ -263,7 +267,11 @@ void TfrmMain::buildCentre()
     trkBar = new SeekBar(pnlControl);
     trkBar->setObjectName(QStringLiteral("trkBar"));
     trkBar->setFixedHeight(22);
-    ctl->addWidget(trkBar);
+    auto *barRow = new QHBoxLayout;
+    barRow->setObjectName(QStringLiteral("barRow"));
+    barRow->setContentsMargins(0, 0, 0, 0);
+    barRow->addWidget(trkBar);
+    ctl->addLayout(barRow);
 
     pnlBox = new QWidget(pnlControl);
     pnlBox->setObjectName(QStringLiteral("pnlBox"));
@@ -450,7 +458,14 @@ void TfrmMain::buildRightColumn()
     cboDrive = new QComboBox(Panel9);
     cboDrive->setObjectName(QStringLiteral("cboDrive"));
     cboDrive->setEditable(false);
-    lib->addWidget(cboDrive);
+    auto *driveRow = new QHBoxLayout;
+    driveRow->addWidget(cboDrive, 1);
+    btnCardMap = new QToolButton(Panel9);
+    btnCardMap->setObjectName(QStringLiteral("btnCardMap"));
+    btnCardMap->setText(tr("Card map"));
+    btnCardMap->setToolTip(tr("Every drive of the card on one map"));
+    driveRow->addWidget(btnCardMap);
+    lib->addLayout(driveRow);
     auto *cats = new QHBoxLayout;
     categoryGroup = new QButtonGroup(this);
     chkAll = new QRadioButton(QStringLiteral("All"), Panel9);
@@ -465,11 +480,18 @@ void TfrmMain::buildRightColumn()
         cats->addWidget(r);
     }
     chkAll->setChecked(true);
+    chkTrips = new QRadioButton(tr("Trips"), Panel9);
+    chkTrips->setObjectName(QStringLiteral("chkTrips"));
+    categoryGroup->addButton(chkTrips);
+    cats->addWidget(chkTrips);
     cats->addStretch(1);
     lib->addLayout(cats);
     grdFilesTV = new QTableView(Panel9);
     grdFilesTV->setObjectName(QStringLiteral("grdFilesTV"));
     lib->addWidget(grdFilesTV, 1);
+    grdTripsTV = new QTreeView(Panel9);
+    grdTripsTV->setObjectName(QStringLiteral("grdTripsTV"));
+    lib->addWidget(grdTripsTV, 1);
     Splitter1->addWidget(Panel9);
     Splitter1->setSizes({489, 314});
     Splitter1->setStretchFactor(0, 1);

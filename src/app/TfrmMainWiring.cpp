@@ -8,12 +8,18 @@
 #include "display/SensorGraph.h"
 #include "display/TelemetryLoader.h"
 #include "export/ExportSession.h"
+#include "export/VideoExportControls.h"
+#include "widgets/GradientPanel.h"
 #include "library/ClipLibrary.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/ProgramDir.h"
 #include "playback/FfmpegPlayer.h"
+#include "playback/FrameSink.h"
+#include "playback/LayoutSession.h"
+#include "playback/LayoutSnapshot.h"
 #include "playback/PictureControls.h"
+#include "playback/PicturePanels.h"
 #include "playback/PlayerSession.h"
 #include "playback/SoundControls.h"
 #include "playback/VideoPanel.h"
@@ -31,6 +37,7 @@
 #include <QFileInfo>
 #include <QLCDNumber>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -38,6 +45,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <array>
 
 namespace rovana {
 
@@ -53,12 +61,14 @@ void TfrmMain::wireSubsystems()
     wireTelemetryLoader();
     wirePlayer();
     wireExportsAndMenu();
+    wireMaps();
 }
 
 void TfrmMain::wireLibraryAndDisplay()
 {
     library = new ClipLibrary(cboDrive, chkAll, chkNormal, chkEvent, chkEmergency, grdFilesTV,
                               this);
+    library->SetTripsControls(chkTrips, grdTripsTV);
     positionSync = new PositionSync(numLat, numLon, lblKMH, lblSpeedUnit, ooDIBView1, this);
     routeMap = new RouteMap(WebBrowser, numLat, numLon, &telemetry, this);
 
@@ -148,6 +158,7 @@ void TfrmMain::wirePlayer()
     l.focusedRecord = [this] { return library->FocusedRecordIndex(); };
     l.focusRecord = [this](int i) { library->FocusRecord(i); };
     l.recordPath = [this](int i) { return library->RecordPath(i); };
+    l.tripOfRecord = [this](int i) { return library->TripOfRecord(i); };
     l.setFrontMark = [this](int i, const QString &t) { library->SetRecordFandR(i, t); };
     l.readClipTelemetry = [this](const QString &p) { return ReadClipTelemetry(p); };
     l.clearRoute = [this] { routeMap->ClearRoute(); };
@@ -155,7 +166,14 @@ void TfrmMain::wirePlayer()
     l.drawSensorBackground = [this] { Panel5->DrawSensorBackground(); };
     l.hasSensorSamples = [this] { return !telemetry.samples.empty(); };
     l.drawSensorTraces = [this] { Panel5->DrawSensorTraces(telemetry.samples); };
-    l.moveSensorCursor = [this] { Panel5->MoveSensorCursor(trkBar->value(), trkBar->maximum()); };
+    l.moveSensorCursor = [this] {
+        // The graph shows the open clip; a bar spanning a trip is no measure of it.
+        if (session && session->tripPlayback().Active() && session->clipDuration > 0)
+            Panel5->MoveSensorCursor(int(playFront->CurrentPosition() / 1000),
+                                     int(session->clipDuration / 1000));
+        else
+            Panel5->MoveSensorCursor(trkBar->value(), trkBar->maximum());
+    };
     l.updatePositionDisplay = [this](PlayerTime t) {
         return positionSync->UpdatePositionDisplay(t, telemetry,
                                                    IsAviClipPath(session->currentClipPath));
@@ -169,10 +187,18 @@ void TfrmMain::wirePlayer()
                                             QStringLiteral("AVI,MP4 Files (*.avi *.mp4 *.AVI *.MP4)"));
     };
     l.resetFrontRearSwapped = [this] { frontRearSwapped = false; };
+    l.pictureSink = [this](Camera camera) {
+        return pnlPictures->wants(camera) ? pnlPictures->panel(camera)->Sink() : nullptr;
+    };
     session = new PlayerSession(playFront, c, std::move(l), this);
 
     connect(playFront, &MediaPlayer::OnFileOpen, this, [this](qint64 duration, int w, int h) {
-        picture->setPictureSize(QSize(w, h));
+        Q_UNUSED(w);
+        Q_UNUSED(h);
+        pnlPictures->setRearAvailable(playFront->HasRearPicture());
+        pnlPictures->setPictureSizes(playFront->FrameSize(Camera::Front),
+                                     playFront->FrameSize(Camera::Rear));
+        picture->setPictureSize(playFront->FrameSize(picture->mainCamera()));
         GuardHandler([&] { session->playFrontFileOpen(duration); });
     });
     connect(playFront, &MediaPlayer::OnPosition, this, [this](qint64 position) {
@@ -192,6 +218,14 @@ void TfrmMain::wirePlayer()
             [this] { session->btnPlayBackwardClick(); });
     guarded(this, tmPlay, &QTimer::timeout, [this] { session->tmPlayTimer(); });
     guarded(this, grdFilesTV, &QTableView::doubleClicked, [this] { session->grdFilesTVDblClick(); });
+    guarded(this, library, &ClipLibrary::RecordActivated,
+            [this] { session->grdFilesTVDblClick(); });
+    // Next and previous go on from the playing clip's place in the new order.
+    connect(library, &ClipLibrary::RecordsReordered, this, [this] {
+        const int shown = library->RecordOfPath(session->currentClipPath);
+        if (shown >= 0)
+            session->currentRecord = shown;
+    });
 
     PictureControlWidgets pw;
     pw.pnlFront = pnlFront;
@@ -210,11 +244,8 @@ void TfrmMain::wirePlayer()
     for (QSlider *s : {trkBright, trkSat, trkHue})
         guarded(this, s, &QSlider::valueChanged, [this] { picture->ApplyPictureAdjustment(); });
     guarded(this, btnReset, &QToolButton::clicked, [this] { picture->btnResetClick(); });
-    connect(pnlFront, &VideoPanel::mouseMoved, this,
-            [this](int x, int y, Qt::MouseButtons) { picture->pnlFrontMouseMove(x, y); });
-    connect(pnlFront, &VideoPanel::mousePressed, this,
-            [this](int x, int y, Qt::MouseButton b) { picture->pnlFrontMouseDown(x, y, b); });
-    connect(pnlFront, &VideoPanel::doubleClicked, this, [this] { pnlFrontDblClick(); });
+    wireLayouts();
+    connect(pnlPictures, &PicturePanels::mainDoubleClicked, this, [this] { pnlFrontDblClick(); });
     guarded(this, btnMaxFront, &QToolButton::clicked, [this] { btnMaxFrontClick(); });
     guarded(this, btnMaxRear, &QToolButton::clicked, [this] { btnMaxRearClick(); });
     guarded(this, btnSwitch, &QToolButton::clicked, [this] { btnSwitchClick(); });
@@ -234,6 +265,39 @@ void TfrmMain::wirePlayer()
     });
 }
 
+void TfrmMain::wireLayouts()
+{
+    layouts = new LayoutSession(pnlPictures, ConfIniPath(), this);
+    // The picture controls follow the main picture: its mouse, its filters.
+    for (VideoPanel *panel : {pnlFront, pnlRear}) {
+        connect(panel, &VideoPanel::mouseMoved, this,
+                [this, panel](int x, int y, Qt::MouseButtons) {
+                    if (panel == pnlPictures->mainPanel())
+                        picture->pnlFrontMouseMove(x, y);
+                });
+        connect(panel, &VideoPanel::mousePressed, this,
+                [this, panel](int x, int y, Qt::MouseButton b) {
+                    if (panel == pnlPictures->mainPanel())
+                        picture->pnlFrontMouseDown(x, y, b);
+                });
+    }
+    connect(pnlPictures, &PicturePanels::placementChanged, this, [this] {
+        picture->setMainPicture(pnlPictures->placement().main, pnlPictures->mainPanel());
+        // A camera the layout does not show is not decoded; before the clip's streams are
+        // known, the cameras the layout would show with a rear picture.
+        std::array<std::shared_ptr<FrameSink>, 2> sinks;
+        for (Camera c : {Camera::Front, Camera::Rear}) {
+            const bool shown =
+                playFront->StreamCount() > 0 ? pnlPictures->shows(c) : pnlPictures->wants(c);
+            sinks[size_t(c)] = shown ? pnlPictures->panel(c)->Sink() : nullptr;
+        }
+        if (sinks[0] != playFront->Sink(Camera::Front) || sinks[1] != playFront->Sink(Camera::Rear))
+            playFront->SetSinks(sinks[0], sinks[1]);
+    });
+    connect(layouts, &LayoutSession::rearMirrorChanged, this,
+            [this](bool on) { picture->setRearMirror(on); });
+}
+
 void TfrmMain::wireExportsAndMenu()
 {
     exports = new ExportSession(lblMessage, [this] { return session->currentClipPath; }, this,
@@ -244,6 +308,7 @@ void TfrmMain::wireExportsAndMenu()
     guarded(this, btnConfig, &QToolButton::clicked, [this] { btnConfigClick(); });
 
     // The hidden buttons' actions, and what people expect of a player, in the menu.
+    layouts->AddMenuEntries(PopupMenu1);
     PopupMenu1->addSeparator();
     mnuSnapshot = PopupMenu1->addAction(QStringLiteral("Save picture as PNG"));
     mnuSnapshot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -251,6 +316,7 @@ void TfrmMain::wireExportsAndMenu()
     addAction(mnuSnapshot);
     mnuExtractRear = PopupMenu1->addAction(QStringLiteral("Extract rear images"));
     mnuSaveRear = PopupMenu1->addAction(QStringLiteral("Save rear clip"));
+    mnuExportVideo = PopupMenu1->addAction(tr("Export video…"));
     PopupMenu1->addSeparator();
     mnuSpeakerCheck = PopupMenu1->addAction(QStringLiteral("Speaker check"));
     mnuSpeakerCheck->setCheckable(true);
@@ -260,8 +326,25 @@ void TfrmMain::wireExportsAndMenu()
     guarded(this, mnuSnapshot, &QAction::triggered, [this] { SaveSnapshot(); });
     guarded(this, mnuExtractRear, &QAction::triggered, [this] { exports->btnImgSaveRearClick(); });
     guarded(this, mnuSaveRear, &QAction::triggered, [this] { exports->btnSaveRearClick(); });
+    wireVideoExport();
     connect(mnuSpeakerCheck, &QAction::toggled, this, [this](bool on) { sound->setSpeakerCheck(on); });
     guarded(this, mnuConfig, &QAction::triggered, [this] { btnConfigClick(); });
+}
+
+void TfrmMain::wireVideoExport()
+{
+    videoExport = new VideoExportControls(trkBar, this,
+                                          {[this] { return session->currentClipPath; },
+                                           [this] { return playFront->CurrentPosition(); },
+                                           [this] { return session->clipDuration; },
+                                           [this] { return positionSync->SpeedUnit(); }});
+    // The mark buttons sit at the seek bar's ends.
+    if (auto *row = pnlControl->findChild<QHBoxLayout *>(QStringLiteral("barRow"))) {
+        row->insertWidget(0, videoExport->btnMarkIn);
+        row->addWidget(videoExport->btnMarkOut);
+    }
+    guarded(this, mnuExportVideo, &QAction::triggered,
+            [this] { videoExport->mnuExportVideoClick(); });
 }
 
 void TfrmMain::btnConfigClick()
@@ -286,9 +369,15 @@ void TfrmMain::btnConfigClick()
 void TfrmMain::SaveSnapshot()
 {
     const QString clip = session->currentClipPath;
-    const QImage shot = pnlFront->GrabPicture();
-    if (clip.isEmpty() || shot.isNull()) {
+    if (clip.isEmpty() || playFront->CurrentPosition() == kNoTime) {
         ShowMessage(QStringLiteral("There is no selected file!"));
+        return;
+    }
+    // The clip's own resolution, the layout as shown, with the active filters.
+    QString why;
+    const QImage shot = SnapshotOfLayout(clip, *playFront, pnlPictures->request(), &why);
+    if (shot.isNull()) {
+        ShowError(tr("Unable to read the picture: %1").arg(why));
         return;
     }
     QString folder;

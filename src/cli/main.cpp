@@ -1,8 +1,11 @@
 // rovana: the command-line companion of the viewer, for scripts, tests and users.
 #include "cli/Commands.h"
 #include "cli/DeviceCommand.h"
+#include "cli/ExportCommand.h"
 #include "cli/ListCommand.h"
+#include "cli/NearCommand.h"
 #include "cli/TelemetryCommand.h"
+#include "cli/TripsCommand.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -14,16 +17,25 @@ namespace rovana::cli {
 
 namespace {
 const rovana::cli::Command kCommands[] = {
-    {"telemetry", rovana::cli::TelemetryCommand, "telemetry CLIP [--format json|csv|gpx]"},
+    {"telemetry", rovana::cli::TelemetryCommand,
+     "telemetry CLIP... [--format json|csv|gpx|geojson|kml]"},
+    {"trips", rovana::cli::TripsCommand, "trips CARD_ROOT [--format tsv|json]"},
     {"list", rovana::cli::ListCommand, "list CARD_ROOT [--category all|normal|event|emergency]"},
-    {"version", [](const QStringList &) {
+    {"near", rovana::cli::NearCommand,
+     "near CARD_ROOT LAT LON [--radius M] [--format tsv|json]"},
+    {"version",
+     [](const QStringList &) {
          std::printf("rovana %s\n", ROVANA_VERSION_TEXT);
          return 0;
-     }, "version"},
+     },
+     "version"},
     {"device", rovana::cli::RunDeviceCommand,
      "device show|reset CARD_ROOT | device set CARD_ROOT FIELD=VALUE..."},
     {"clock", rovana::cli::RunClockCommand, "clock set CARD_ROOT \"YYYY-MM-DD HH:MM:SS\""},
     {"timezones", rovana::cli::RunTimezonesCommand, "timezones"},
+    {"export", rovana::cli::ExportCommand,
+     "export CLIP... [--from SECONDS] [--to SECONDS] [--layout front|rear|pip|side] "
+     "[--overlay] [--copy] -o OUT.mp4"},
 };
 
 void printUsage()

@@ -44,12 +44,15 @@ QString StillPicturePattern(const QString &prefix, const QString &clipPath)
 QStringList StillPicturesArguments(const QString &clipPath, int streamIndex, const QString &folder,
                                    const QString &prefix)
 {
-    return commonOptions + QStringList{QStringLiteral("-i"),
-                                       clipPath,
-                                       QStringLiteral("-map"),
+    return commonOptions + QStringList{QStringLiteral("-i"), clipPath, QStringLiteral("-map"),
                                        streamMap(streamIndex),
-                                       QStringLiteral("-r"),
-                                       QStringLiteral("1/1"),
+                                       // The first picture of each second of the clip:
+                                       // an output rate of 1/1 would add pictures at the
+                                       // ends (0.0 and 0.1 s both, and one past the end).
+                                       QStringLiteral("-vf"),
+                                       QStringLiteral("select='isnan(prev_selected_t)+gte("
+                                                      "floor(t)-floor(prev_selected_t),1)'"),
+                                       QStringLiteral("-fps_mode"), QStringLiteral("vfr"),
                                        escapedPattern(folder, prefix, clipPath),
                                        QStringLiteral("-y")};
 }
@@ -62,6 +65,8 @@ QStringList RearClipArguments(const QString &clipPath, const QString &targetFile
                                        streamMap(rearStreamIndex),
                                        QStringLiteral("-c"),
                                        QStringLiteral("copy"),
+                                       QStringLiteral("-f"),
+                                       QStringLiteral("avi"),
                                        targetFile,
                                        QStringLiteral("-y")};
 }

@@ -21,12 +21,13 @@ QString JoinFolderFile(const QString &folder, const QString &name);
 // FRONT_A1_%03d.bmp.
 QString StillPicturePattern(const QString &prefix, const QString &clipPath);
 
-// ffmpeg -i CLIP -map 0:N -r 1/1 FOLDER/PREFIXbase_%03d.bmp -y: one picture per second of
-// the clip, numbered from 001, replacing files of the same names.
+// ffmpeg -i CLIP -map 0:N -vf select=... FOLDER/PREFIXbase_%03d.bmp -y: one picture per
+// second of the clip (its first), numbered from 001, replacing files of the same names.
 QStringList StillPicturesArguments(const QString &clipPath, int streamIndex, const QString &folder,
                                    const QString &prefix);
 
-// ffmpeg -i CLIP -map 0:2 -c copy TARGET -y: the rear picture stream copied unchanged.
+// ffmpeg -i CLIP -map 0:2 -c copy -f avi TARGET -y: the rear picture stream copied
+// unchanged into an AVI file (whatever the target's name).
 QStringList RearClipArguments(const QString &clipPath, const QString &targetFile);
 
 } // namespace rovana
