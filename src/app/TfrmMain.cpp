@@ -89,7 +89,7 @@ void TfrmMain::FormShow()
         int unit = 0;
         if (settingsExisted)
             unit = ReadInteger(ConfIniPath(), QStringLiteral("CONF"), QStringLiteral("SPEED"), 0);
-        else
+        else if (ConfIniExists()) // not when creating it failed (already reported)
             WriteInteger(ConfIniPath(), QStringLiteral("CONF"), QStringLiteral("SPEED"), 0);
         trkVolume->setValue(
             ReadInteger(ConfIniPath(), QStringLiteral("USER"), QStringLiteral("VOLUME"), 64));

@@ -7,6 +7,8 @@
 #include "display/SensorGraph.h"
 #include "export/ExportSession.h"
 #include "library/ClipLibrary.h"
+#include "platform/FileCheck.h"
+#include "platform/FileNameBytes.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/ProgramDir.h"
@@ -72,14 +74,18 @@ void TfrmMain::wireLibraryAndDisplay()
 bool TfrmMain::ReadClipTelemetry(const QString &path)
 {
     const TelemetryReadResult result =
-        rovana::ReadClipTelemetry(QFile::encodeName(path).toStdString(), telemetry);
+        rovana::ReadClipTelemetry(PathToBytes(path).toStdString(), telemetry);
+    if (result.status == TelemetryReadStatus::NotRegular) {
+        ShowError(NotRegularFileText(path));
+        return false;
+    }
     if (result.status == TelemetryReadStatus::NotRiff) {
         ShowMessage(QString::fromLatin1(kNotRiffMessage));
         return false;
     }
     if (result.status == TelemetryReadStatus::CannotOpen) {
         ShowError(QStringLiteral("Cannot open file \"%1\". %2")
-                      .arg(path, QString::fromLocal8Bit(result.errorText.c_str())));
+                      .arg(DisplayPath(path), QString::fromLocal8Bit(result.errorText.c_str())));
         return false;
     }
     return true;

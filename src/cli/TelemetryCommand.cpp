@@ -1,5 +1,7 @@
 #include "cli/TelemetryCommand.h"
 
+#include "platform/FileCheck.h"
+#include "platform/FileNameBytes.h"
 #include "telemetry/TelemetryFormats.h"
 #include "telemetry/TelemetryReader.h"
 
@@ -42,21 +44,26 @@ int TelemetryCommand(const QStringList &args)
         return usage("--format must be json, csv or gpx");
 
     ClipTelemetry telemetry;
-    const TelemetryReadResult r =
-        ReadClipTelemetry(QFile::encodeName(clip).toStdString(), telemetry);
+    const TelemetryReadResult r = ReadClipTelemetry(PathToBytes(clip).toStdString(), telemetry);
+    if (r.status == TelemetryReadStatus::NotRegular) {
+        std::fprintf(stderr, "%s\n", NotRegularFileText(clip).toUtf8().constData());
+        return 2;
+    }
     if (r.status == TelemetryReadStatus::NotRiff) {
         std::fprintf(stderr, "%s\n", kNotRiffMessage);
         return 1;
     }
     if (r.status == TelemetryReadStatus::CannotOpen) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(clip), r.errorText.c_str());
+        std::fprintf(stderr, "%s: %s\n", DisplayPath(clip).toUtf8().constData(),
+                     r.errorText.c_str());
         return 2;
     }
     std::string text;
     if (format == "csv")
         text = TelemetryCsv(telemetry);
     else if (format == "gpx")
-        text = TelemetryGpx(telemetry, QFileInfo(clip).completeBaseName().toStdString());
+        text =
+            TelemetryGpx(telemetry, DisplayPath(QFileInfo(clip).completeBaseName()).toStdString());
     else
         text = TelemetryJson(telemetry);
     std::fwrite(text.data(), 1, text.size(), stdout);

@@ -3,6 +3,7 @@
 #include "cli/DeviceCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/TelemetryCommand.h"
+#include "platform/FileNameBytes.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -37,7 +38,10 @@ void printUsage()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // Arguments keep the bytes of file names that are not valid UTF-8.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << rovana::PathFromBytes(QByteArray(argv[i]));
     if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
         printUsage();
         return args.isEmpty() ? 2 : 0;

@@ -3,6 +3,7 @@
 #include "library/ClipFolderScan.h"
 #include "library/ClipTexts.h"
 #include "library/ProbeCache.h"
+#include "platform/FileNameBytes.h"
 
 #include <QFile>
 #include <algorithm>
@@ -34,7 +35,7 @@ ClipKind clipKindOf(const char *name, size_t length)
 ClipRecord recordOf(const QString &folder, const char *name, const struct stat &st)
 {
     ClipRecord r;
-    r.fileName = QFile::decodeName(name);
+    r.fileName = PathFromBytes(QByteArray(name));
     r.fileTimeMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
     r.modified = EvenSecondTime(QDateTime::fromMSecsSinceEpoch(r.fileTimeMs));
     r.dateText = ClipDateTimeText(r.modified);
@@ -86,7 +87,7 @@ QVector<ClipRecord> ClipRowCache::list(const QString &folder, bool *found, Folde
         *found = false;
     if (folder.isEmpty())
         return {};
-    DIR *dir = opendir(QFile::encodeName(folder).constData());
+    DIR *dir = opendir(PathToBytes(folder).constData());
     if (!dir)
         return {};
     if (found)

@@ -1,5 +1,8 @@
 #include "library/MediaProbe.h"
 
+#include "platform/FileCheck.h"
+#include "platform/FileNameBytes.h"
+
 #include <QFileInfo>
 #include <QStringList>
 #include <memory>
@@ -46,7 +49,9 @@ struct FormatCloser
 bool DescribeMediaFile(const QString &path, QString *description)
 {
     description->clear();
-    const QByteArray name = path.toUtf8();
+    if (!CheckRegularFile(path))
+        return false;
+    const QByteArray name = PathToBytes(path);
     AVFormatContext *raw = nullptr;
     if (avformat_open_input(&raw, name.constData(), nullptr, nullptr) < 0)
         return false;
@@ -61,7 +66,7 @@ bool DescribeMediaFile(const QString &path, QString *description)
     }
 
     QString out = QStringLiteral("Input #0, %1, from '%2':\n")
-                      .arg(QString::fromUtf8(format->iformat->name), path);
+                      .arg(QString::fromUtf8(format->iformat->name), DisplayPath(path));
     appendMetadata(out, format->metadata, "  ");
     if (format->duration != AV_NOPTS_VALUE)
         out += QStringLiteral("  Duration: %1 us, bitrate: %2\n")
@@ -95,7 +100,7 @@ bool DescribeMediaFile(const QString &path, QString *description)
 QString ProbeResolution(const QString &path)
 {
     const QString trimmed = path.trimmed();
-    if (trimmed.isEmpty() || !QFileInfo::exists(trimmed))
+    if (trimmed.isEmpty())
         return {};
     QString description;
     if (!DescribeMediaFile(trimmed, &description))

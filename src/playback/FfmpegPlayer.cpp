@@ -1,4 +1,6 @@
 #include "playback/FfmpegPlayer.h"
+#include "platform/FileCheck.h"
+#include "platform/FileNameBytes.h"
 #include "playback/FrameSlot.h"
 #include "playback/PlaybackSession.h"
 #include "playback/PlayerSettings.h"
@@ -55,7 +57,7 @@ bool FfmpegPlayer::Open(const QString &fileName, VideoPanel *displayWindow)
 {
     endSession(true);
     const QFileInfo fi(fileName);
-    if (!fi.isFile() || !fi.isReadable()) {
+    if (!CheckRegularFile(fileName)) {
         display_ = nullptr;
         return false;
     }
@@ -83,7 +85,7 @@ bool FfmpegPlayer::Open(const QString &fileName, VideoPanel *displayWindow)
         });
     };
     session_ = std::make_unique<PlaybackSession>(
-        QFile::encodeName(fi.absoluteFilePath()).toStdString(), settings_,
+        PathToBytes(fi.absoluteFilePath()).toStdString(), settings_,
         displayWindow ? displayWindow->Slot() : nullptr, std::move(ev), false, freeRun_);
     session_->Start();
     return true;

@@ -1,5 +1,8 @@
 #include "playback/PlayerSession.h"
 
+#include "platform/FileCheck.h"
+#include "platform/FileNameBytes.h"
+#include "platform/Messages.h"
 #include "playback/PlaybackSpeed.h"
 #include "playback/VideoPanel.h"
 #include "widgets/SeekBar.h"
@@ -69,7 +72,7 @@ void PlayerSession::grdFilesTVDblClick()
     c_.trkSpeed->setValue(0); // runs trkSpeedPropertiesChange when the position changes
     currentRecord = l_.focusedRecord();
     currentClipPath = l_.recordPath(currentRecord);
-    const QString name = QFileInfo(currentClipPath).fileName();
+    const QString name = DisplayPath(QFileInfo(currentClipPath).fileName());
     l_.setClipCaption(name);
     c_.lblFileName->setText(name);
     if (!isMp4()) {
@@ -101,14 +104,19 @@ void PlayerSession::btnFileOpenClick()
 
 void PlayerSession::OpenClipFile(const QString &path)
 {
+    QString refusal;
+    if (!CheckRegularFile(path, &refusal)) {
+        ShowError(refusal);
+        return;
+    }
     l_.clearRoute();
     stallCount = 0;
     l_.resetLastShownSecond();
     openSource = kOpenDialog;
     currentRecord = 0;
     currentClipPath = QFileInfo(path).absoluteFilePath();
-    l_.setClipCaption(currentClipPath);
-    c_.lblFileName->setText(currentClipPath);
+    l_.setClipCaption(DisplayPath(currentClipPath));
+    c_.lblFileName->setText(DisplayPath(currentClipPath));
     if (isAvi()) {
         if (c_.btnMap)
             c_.btnMap->setEnabled(true);

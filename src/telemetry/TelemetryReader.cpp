@@ -1,6 +1,7 @@
 #include "telemetry/TelemetryReader.h"
 #include "telemetry/FileRead.h"
 
+#include "platform/RegularFile.h"
 #include "telemetry/ChunkLocator.h"
 #include "telemetry/GpsRecordDecoder.h"
 
@@ -20,20 +21,19 @@ namespace {
 class FileHandle
 {
 public:
-    explicit FileHandle(const std::string &path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
-    {
-    }
+    explicit FileHandle(const std::string &path) : opened_(OpenRegularFile(path.c_str())) {}
     ~FileHandle()
     {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (opened_.fd >= 0)
+            ::close(opened_.fd);
     }
     FileHandle(const FileHandle &) = delete;
     FileHandle &operator=(const FileHandle &) = delete;
-    int fd() const { return fd_; }
+    int fd() const { return opened_.fd; }
+    const OpenedFile &opened() const { return opened_; }
 
 private:
-    int fd_;
+    OpenedFile opened_;
 };
 
 TelemetryReadResult SystemError(int error)
@@ -87,8 +87,10 @@ bool ForEachRecord(int fd, const ChunkExtent &extent, int recordSize, Decode dec
 TelemetryReadResult ReadClipTelemetry(const std::string &path, ClipTelemetry &telemetry)
 {
     FileHandle file(path);
+    if (file.opened().status == OpenFileStatus::NotRegular)
+        return {TelemetryReadStatus::NotRegular, kNotRegularFileText};
     if (file.fd() < 0)
-        return SystemError(errno);
+        return SystemError(file.opened().error);
     const int fd = file.fd();
     struct stat st
     {
