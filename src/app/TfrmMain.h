@@ -205,6 +205,7 @@ private:
     void wirePlayer();
     void wireLibraryAndDisplay();
     void wireExportsAndMenu();
+    void closeBrightPanelOutside(const QPoint &globalPos);
     void placeBrightPanel();
     void centreOnScreen();
     // Connects a signal to a handler that runs under the one error display.

@@ -139,13 +139,13 @@ LoadResult LoadDeviceSettings(const QString &path, DeviceSettings &block, QStrin
     if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(opened.fd);
         if (error)
-            *error = file.errorString();
+            *error = QStringLiteral("%1: %2").arg(DisplayPath(path), file.errorString());
         return LoadResult::Failed;
     }
     const QByteArray data = file.read(kDeviceSettingsSize);
     if (data.isNull() && file.error() != QFileDevice::NoError) {
         if (error)
-            *error = file.errorString();
+            *error = QStringLiteral("%1: %2").arg(DisplayPath(path), file.errorString());
         return LoadResult::Failed;
     }
     std::copy(data.begin(), data.end(), block.bytes.begin());
