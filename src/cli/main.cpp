@@ -16,7 +16,8 @@ namespace rovana::cli {
 namespace {
 const rovana::cli::Command kCommands[] = {
     {"telemetry", rovana::cli::TelemetryCommand, "telemetry CLIP [--format json|csv|gpx]"},
-    {"list", rovana::cli::ListCommand, "list CARD_ROOT [--category all|normal|event|emergency]"},
+    {"list", rovana::cli::ListCommand,
+     "list CARD_ROOT [--category all|normal|event|emergency] [--format tsv|json]"},
     {"version", [](const QStringList &) {
          std::printf("rovana %s\n", ROVANA_VERSION_TEXT);
          return 0;
