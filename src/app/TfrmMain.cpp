@@ -5,6 +5,7 @@
 #include "display/SensorGraph.h"
 #include "export/ExportSession.h"
 #include "library/ClipLibrary.h"
+#include "platform/FileCheck.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/ProgramDir.h"
@@ -18,17 +19,17 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QMouseEvent>
+#include <QMimeData>
 #include <QScreen>
 #include <QSlider>
+#include <QBoxLayout>
 #include <QTimer>
 #include <QToolButton>
 
@@ -127,9 +128,9 @@ void TfrmMain::placeBrightPanel()
     const QPoint below = btnBright->mapTo(this, QPoint(0, btnBright->height()));
     const int x = std::clamp(below.x() + btnBright->width() - pnlBright->width(), 0,
                              std::max(0, width() - pnlBright->width()));
-    const int y = below.y() + pnlBright->height() > height()
-                      ? below.y() - btnBright->height() - pnlBright->height()
-                      : below.y();
+    const int y = below.y() + pnlBright->height() > height() ? below.y() - btnBright->height() -
+                                                                   pnlBright->height()
+                                                             : below.y();
     pnlBright->move(x, y);
 }
 
@@ -201,9 +202,8 @@ void TfrmMain::LeaveFullView()
     fullViewActive = false;
     showNormal();
     resize(NormalWidth, NormalHeight);
-    for (QWidget *w :
-         {static_cast<QWidget *>(pnlTop), pnlBox, static_cast<QWidget *>(pnlControl), Panel3,
-          static_cast<QWidget *>(pnlCompass), static_cast<QWidget *>(pnlFront)})
+    for (QWidget *w : {static_cast<QWidget *>(pnlTop), pnlBox, static_cast<QWidget *>(pnlControl),
+                       Panel3, static_cast<QWidget *>(pnlCompass), static_cast<QWidget *>(pnlFront)})
         w->show();
     btnBright->setChecked(false);
     placeCompass();
@@ -222,10 +222,7 @@ void TfrmMain::btnMaxFrontClick()
     EnterFullView(QStringLiteral("0"));
 }
 
-void TfrmMain::btnMaxRearClick()
-{
-    EnterFullView(QStringLiteral("2"));
-}
+void TfrmMain::btnMaxRearClick() { EnterFullView(QStringLiteral("2")); }
 
 void TfrmMain::pnlFrontDblClick()
 {
@@ -268,8 +265,7 @@ bool TfrmMain::FormKeyPress(int key)
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
-        GuardHandler(
-            [this, key] { session->SeekBy(key == Qt::Key_Left ? -5'000'000 : 5'000'000); });
+        GuardHandler([this, key] { session->SeekBy(key == Qt::Key_Left ? -5'000'000 : 5'000'000); });
         return true;
     case Qt::Key_Comma:
     case Qt::Key_Period:
@@ -283,6 +279,12 @@ bool TfrmMain::FormKeyPress(int key)
 
 void TfrmMain::OpenClipFile(const QString &path)
 {
+    // A dropped or named path that is no regular file is refused before anything opens it.
+    QString refusal;
+    if (!CheckRegularFile(path, &refusal)) {
+        ShowError(refusal);
+        return;
+    }
     GuardHandler([this, path] { session->OpenClipFile(path); });
 }
 
@@ -290,8 +292,7 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress && pnlBright->isVisible())
         closeBrightPanelOutside(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
-    if (event->type() == QEvent::KeyPress && isActiveWindow() &&
-        QApplication::activeModalWidget() == nullptr) {
+    if (event->type() == QEvent::KeyPress && isActiveWindow() && QApplication::activeModalWidget() == nullptr) {
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && w->window() == this) {
             auto *key = static_cast<QKeyEvent *>(event);

@@ -135,8 +135,16 @@ void TfrmMain::wirePlayer()
         setWindowTitle(CaptionBase + QStringLiteral(" - ") + t);
     };
     l.chooseClipFile = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Open file"), QString(),
-                                            QStringLiteral("AVI,MP4 Files (*.avi *.mp4 *.AVI *.MP4)"));
+        const QString path =
+            QFileDialog::getOpenFileName(this, QStringLiteral("Open file"), QString(),
+                                         QStringLiteral("AVI,MP4 Files (*.avi *.mp4 *.AVI *.MP4)"));
+        // A FIFO or device chosen in the dialog is refused before anything opens it.
+        QString refusal;
+        if (!path.isEmpty() && !CheckRegularFile(path, &refusal)) {
+            ShowError(refusal);
+            return QString();
+        }
+        return path;
     };
     l.resetFrontRearSwapped = [this] { frontRearSwapped = false; };
     session = new PlayerSession(playFront, c, std::move(l), this);

@@ -1,8 +1,6 @@
 #include "playback/PlayerSession.h"
 
-#include "platform/FileCheck.h"
 #include "platform/FileNameBytes.h"
-#include "platform/Messages.h"
 #include "playback/PlaybackSpeed.h"
 #include "playback/VideoPanel.h"
 #include "widgets/SeekBar.h"
@@ -104,11 +102,6 @@ void PlayerSession::btnFileOpenClick()
 
 void PlayerSession::OpenClipFile(const QString &path)
 {
-    QString refusal;
-    if (!CheckRegularFile(path, &refusal)) {
-        ShowError(refusal);
-        return;
-    }
     l_.clearRoute();
     stallCount = 0;
     l_.resetLastShownSecond();

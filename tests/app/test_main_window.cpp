@@ -11,24 +11,24 @@
 #include "support/sample_card.h"
 #include "support/wait_until.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QScreen>
+#include <QThread>
+#include <QAction>
+#include <QToolButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSlider>
 #include "widgets/CompassView.h"
 #include "widgets/GradientPanel.h"
 #include "widgets/SeekBar.h"
-#include <QAction>
-#include <QApplication>
-#include <QComboBox>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QLabel>
-#include <QProcess>
-#include <QRadioButton>
-#include <QScreen>
-#include <QSlider>
-#include <QTableView>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTest>
-#include <QThread>
-#include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -65,52 +65,15 @@ TEST(MainWindow, ControlsAreNamedAndHiddenAsLaidOut)
     ProgramFolder folder;
     TfrmMain w;
     w.show();
-    const char *visible[] = {"pnlTop",
-                             "btnMenu",
-                             "lblFileName",
-                             "pnlButtonFront",
-                             "btnImgSaveFront",
-                             "btnZoomFront",
-                             "btnFlipFrontHorrizon",
-                             "btnFlipVerticalFront",
-                             "btnMaxFront",
-                             "lblMessage",
-                             "pnlFront",
-                             "pnlControl",
-                             "trkBar",
-                             "pnlBox",
-                             "btnFileOpen",
-                             "btnPlayBackward",
-                             "btnPlay",
-                             "btnStop",
-                             "btnNextFrame",
-                             "trkSpeed",
-                             "lblSpeed",
-                             "stxTimeStamp",
-                             "stxDuration",
-                             "btnBright",
-                             "btnSound",
-                             "trkVolume",
-                             "prbLeft",
-                             "prbRight",
-                             "Panel5",
-                             "Panel3",
-                             "Shader1",
-                             "numLat",
-                             "numLon",
-                             "lblKMH",
-                             "lblSpeedUnit",
-                             "WebBrowser",
-                             "Splitter1",
-                             "Panel9",
-                             "cboDrive",
-                             "chkAll",
-                             "chkNormal",
-                             "chkEvent",
-                             "chkEmergency",
-                             "grdFilesTV",
-                             "pnlCompass",
-                             "AdvShape1"};
+    const char *visible[] = {
+        "pnlTop", "btnMenu", "lblFileName", "pnlButtonFront", "btnImgSaveFront", "btnZoomFront",
+        "btnFlipFrontHorrizon", "btnFlipVerticalFront", "btnMaxFront", "lblMessage", "pnlFront",
+        "pnlControl", "trkBar", "pnlBox", "btnFileOpen", "btnPlayBackward", "btnPlay",
+        "btnStop", "btnNextFrame", "trkSpeed", "lblSpeed", "stxTimeStamp", "stxDuration",
+        "btnBright", "btnSound", "trkVolume", "prbLeft", "prbRight", "Panel5", "Panel3",
+        "Shader1", "numLat", "numLon", "lblKMH", "lblSpeedUnit", "WebBrowser", "Splitter1",
+        "Panel9", "cboDrive", "chkAll", "chkNormal", "chkEvent", "chkEmergency", "grdFilesTV",
+        "pnlCompass", "AdvShape1"};
     for (const char *name : visible) {
         auto *c = w.findChild<QWidget *>(QString::fromLatin1(name));
         ASSERT_NE(c, nullptr) << name;
