@@ -1,4 +1,5 @@
 #include "app/TfrmMain.h"
+#include "app/AfterFirstPaint.h"
 
 #include "display/PositionSync.h"
 #include "display/RouteMap.h"
@@ -267,6 +268,10 @@ bool TfrmMain::FormKeyPress(int key)
     case Qt::Key_Right:
         GuardHandler([this, key] { session->SeekBy(key == Qt::Key_Left ? -5'000'000 : 5'000'000); });
         return true;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BracketLeft:
+        GuardHandler([this, key] { session->FastScanKey(key == Qt::Key_BracketRight); });
+        return true;
     case Qt::Key_Comma:
     case Qt::Key_Period:
         if (playFront->IsPaused())
@@ -328,7 +333,8 @@ void TfrmMain::dropEvent(QDropEvent *event)
     if (path.isEmpty())
         return;
     event->acceptProposedAction();
-    OpenClipFile(path);
+    // The drop ends (and the window repaints) before the clip is opened.
+    RunAfterFirstPaint(this, [this, path] { OpenClipFile(path); });
 }
 
 void TfrmMain::showEvent(QShowEvent *event)

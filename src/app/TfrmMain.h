@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <string>
 
 class QButtonGroup;
 class QComboBox;
@@ -16,6 +17,7 @@ class QRadioButton;
 class QSlider;
 class QSplitter;
 class QTableView;
+class QTreeView;
 class QTimer;
 class QToolButton;
 class QWebEngineView;
@@ -37,6 +39,8 @@ class SeekBar;
 class SensorGraph;
 class SensorLegend;
 class SoundControls;
+class TelemetryLoader;
+class CardMapWindow;
 class VideoPanel;
 namespace device {
 class TfrmConfig;
@@ -132,8 +136,10 @@ public:
     QRadioButton *chkNormal = nullptr;
     QRadioButton *chkEvent = nullptr;
     QRadioButton *chkEmergency = nullptr;
+    QRadioButton *chkTrips = nullptr;
     QButtonGroup *categoryGroup = nullptr;
     QTableView *grdFilesTV = nullptr;
+    QTreeView *grdTripsTV = nullptr;
 
     // Compass over the top bar's right end.
     CompassPanel *pnlCompass = nullptr;
@@ -145,6 +151,12 @@ public:
     QAction *mnuSaveRear = nullptr;
     QAction *mnuSnapshot = nullptr;
     QAction *mnuSpeakerCheck = nullptr;
+    // Maps: the card map (also a button by the map) and where the tiles come from.
+    QAction *mnuCardMap = nullptr;
+    QAction *mnuOfflineMap = nullptr;
+    QAction *mnuOnlineMap = nullptr;
+    QToolButton *btnCardMap = nullptr;
+    CardMapWindow *cardMap = nullptr;
 
     // The subsystems, driving the controls above.
     ClipTelemetry telemetry;
@@ -157,6 +169,7 @@ public:
     ClipLibrary *library = nullptr;
     ExportSession *exports = nullptr;
     device::TfrmConfig *configDialog = nullptr;
+    TelemetryLoader *telemetryLoader = nullptr;
 
     // Life cycle (called by Qt's events; public so tests can drive them).
     void FormCreate();
@@ -175,12 +188,19 @@ public:
     void pnlFrontDblClick();
     // Keys the window takes before its controls; true when the key was used.
     bool FormKeyPress(int key);
-    // Reads a clip's telemetry into `telemetry`; false (after saying why) when refused.
+    // Refuses a clip that is not RIFF (after saying why) with false; otherwise empties
+    // `telemetry` and starts reading the clip's tables, which replace it when they arrive.
     bool ReadClipTelemetry(const QString &path);
+    void ShowTelemetryReadError(const QString &path, const std::string &errorText);
     // Saves the picture as shown to a PNG file in the image folder.
     void SaveSnapshot();
     // Opens a clip file as the file dialog does (command line, drop).
     void OpenClipFile(const QString &path);
+    // Opens a clip and plays it from `seconds` into it (card map, place search).
+    void PlayClipAt(const QString &path, double seconds);
+    void mnuCardMapClick();
+    void mnuOfflineMapClick();
+    void mnuOnlineMapClick();
 
     // True once FormShow has run (it runs at the first show only).
     bool shown() const { return shown_; }
@@ -204,8 +224,10 @@ private:
     void wireSubsystems();
     void wirePlayer();
     void wireLibraryAndDisplay();
+    void wireTelemetryLoader();
     void wireExportsAndMenu();
     void closeBrightPanelOutside(const QPoint &globalPos);
+    void wireMaps();
     void placeBrightPanel();
     void centreOnScreen();
     // Connects a signal to a handler that runs under the one error display.

@@ -23,6 +23,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
+#include <QTreeView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -450,7 +451,14 @@ void TfrmMain::buildRightColumn()
     cboDrive = new QComboBox(Panel9);
     cboDrive->setObjectName(QStringLiteral("cboDrive"));
     cboDrive->setEditable(false);
-    lib->addWidget(cboDrive);
+    auto *driveRow = new QHBoxLayout;
+    driveRow->addWidget(cboDrive, 1);
+    btnCardMap = new QToolButton(Panel9);
+    btnCardMap->setObjectName(QStringLiteral("btnCardMap"));
+    btnCardMap->setText(tr("Card map"));
+    btnCardMap->setToolTip(tr("Every drive of the card on one map"));
+    driveRow->addWidget(btnCardMap);
+    lib->addLayout(driveRow);
     auto *cats = new QHBoxLayout;
     categoryGroup = new QButtonGroup(this);
     chkAll = new QRadioButton(QStringLiteral("All"), Panel9);
@@ -465,11 +473,18 @@ void TfrmMain::buildRightColumn()
         cats->addWidget(r);
     }
     chkAll->setChecked(true);
+    chkTrips = new QRadioButton(tr("Trips"), Panel9);
+    chkTrips->setObjectName(QStringLiteral("chkTrips"));
+    categoryGroup->addButton(chkTrips);
+    cats->addWidget(chkTrips);
     cats->addStretch(1);
     lib->addLayout(cats);
     grdFilesTV = new QTableView(Panel9);
     grdFilesTV->setObjectName(QStringLiteral("grdFilesTV"));
     lib->addWidget(grdFilesTV, 1);
+    grdTripsTV = new QTreeView(Panel9);
+    grdTripsTV->setObjectName(QStringLiteral("grdTripsTV"));
+    lib->addWidget(grdTripsTV, 1);
     Splitter1->addWidget(Panel9);
     Splitter1->setSizes({489, 314});
     Splitter1->setStretchFactor(0, 1);

@@ -5,6 +5,7 @@
 #include "display/PositionSync.h"
 #include "display/RouteMap.h"
 #include "display/SensorGraph.h"
+#include "display/TelemetryLoader.h"
 #include "export/ExportSession.h"
 #include "library/ClipLibrary.h"
 #include "platform/FileCheck.h"
@@ -50,14 +51,17 @@ static void guarded(QObject *context, Sender *sender, Signal signal, std::functi
 void TfrmMain::wireSubsystems()
 {
     wireLibraryAndDisplay();
+    wireTelemetryLoader();
     wirePlayer();
     wireExportsAndMenu();
+    wireMaps();
 }
 
 void TfrmMain::wireLibraryAndDisplay()
 {
     library = new ClipLibrary(cboDrive, chkAll, chkNormal, chkEvent, chkEmergency, grdFilesTV,
                               this);
+    library->SetTripsControls(chkTrips, grdTripsTV);
     positionSync = new PositionSync(numLat, numLon, lblKMH, lblSpeedUnit, ooDIBView1, this);
     routeMap = new RouteMap(WebBrowser, numLat, numLon, &telemetry, this);
 
@@ -73,22 +77,55 @@ void TfrmMain::wireLibraryAndDisplay()
 
 bool TfrmMain::ReadClipTelemetry(const QString &path)
 {
-    const TelemetryReadResult result =
-        rovana::ReadClipTelemetry(PathToBytes(path).toStdString(), telemetry);
-    if (result.status == TelemetryReadStatus::NotRegular) {
+    // Only the four-byte test before the open; the rest of the read runs on a worker.
+    const TelemetryReadResult head = CheckRiffHead(PathToBytes(path).toStdString());
+    if (head.status == TelemetryReadStatus::NotRegular) {
         ShowError(NotRegularFileText(path));
         return false;
     }
-    if (result.status == TelemetryReadStatus::NotRiff) {
+    if (head.status == TelemetryReadStatus::NotRiff) {
         ShowMessage(QString::fromLatin1(kNotRiffMessage));
         return false;
     }
-    if (result.status == TelemetryReadStatus::CannotOpen) {
-        ShowError(QStringLiteral("Cannot open file \"%1\". %2")
-                      .arg(DisplayPath(path), QString::fromLocal8Bit(result.errorText.c_str())));
+    if (head.status == TelemetryReadStatus::CannotOpen) {
+        ShowTelemetryReadError(path, head.errorText);
         return false;
     }
+    // The previous clip's tables must not show for this one while its own are read.
+    telemetry = {};
+    telemetryLoader->Load(path);
     return true;
+}
+
+void TfrmMain::ShowTelemetryReadError(const QString &path, const std::string &errorText)
+{
+    ShowError(QStringLiteral("Cannot open file \"%1\". %2")
+                  .arg(DisplayPath(path), QString::fromLocal8Bit(errorText.c_str())));
+}
+
+void TfrmMain::wireTelemetryLoader()
+{
+    telemetryLoader = new TelemetryLoader(this);
+    telemetryLoader->onLoaded = [this](const QString &path, ClipTelemetry &read) {
+        if (path != session->currentClipPath)
+            return; // another kind of clip was opened since
+        GuardHandler([&] {
+            telemetry = std::move(read);
+            routeMap->ClearRoute();
+            routeMap->DrawRoute();
+            Panel5->DrawSensorBackground();
+            if (!telemetry.samples.empty())
+                Panel5->DrawSensorTraces(telemetry.samples);
+            // The second being played gets its fix now, not at the next second.
+            positionSync->lastShownSecond = -1;
+            if (playFront->IsOpen())
+                positionSync->UpdatePositionDisplay(playFront->CurrentPosition(), telemetry, true);
+        });
+    };
+    telemetryLoader->onFailed = [this](const QString &path, const QString &errorText) {
+        if (path == session->currentClipPath)
+            GuardHandler([&] { ShowTelemetryReadError(path, errorText.toStdString()); });
+    };
 }
 
 void TfrmMain::wirePlayer()
@@ -118,6 +155,7 @@ void TfrmMain::wirePlayer()
     l.focusedRecord = [this] { return library->FocusedRecordIndex(); };
     l.focusRecord = [this](int i) { library->FocusRecord(i); };
     l.recordPath = [this](int i) { return library->RecordPath(i); };
+    l.tripOfRecord = [this](int i) { return library->TripOfRecord(i); };
     l.setFrontMark = [this](int i, const QString &t) { library->SetRecordFandR(i, t); };
     l.readClipTelemetry = [this](const QString &p) { return ReadClipTelemetry(p); };
     l.clearRoute = [this] { routeMap->ClearRoute(); };
@@ -125,7 +163,14 @@ void TfrmMain::wirePlayer()
     l.drawSensorBackground = [this] { Panel5->DrawSensorBackground(); };
     l.hasSensorSamples = [this] { return !telemetry.samples.empty(); };
     l.drawSensorTraces = [this] { Panel5->DrawSensorTraces(telemetry.samples); };
-    l.moveSensorCursor = [this] { Panel5->MoveSensorCursor(trkBar->value(), trkBar->maximum()); };
+    l.moveSensorCursor = [this] {
+        // The graph shows the open clip; a bar spanning a trip is no measure of it.
+        if (session && session->tripPlayback().Active() && session->clipDuration > 0)
+            Panel5->MoveSensorCursor(int(playFront->CurrentPosition() / 1000),
+                                     int(session->clipDuration / 1000));
+        else
+            Panel5->MoveSensorCursor(trkBar->value(), trkBar->maximum());
+    };
     l.updatePositionDisplay = [this](PlayerTime t) {
         const bool avi = QFileInfo(session->currentClipPath).suffix().toUpper() == "AVI";
         return positionSync->UpdatePositionDisplay(t, telemetry, avi);
@@ -170,6 +215,14 @@ void TfrmMain::wirePlayer()
             [this] { session->btnPlayBackwardClick(); });
     guarded(this, tmPlay, &QTimer::timeout, [this] { session->tmPlayTimer(); });
     guarded(this, grdFilesTV, &QTableView::doubleClicked, [this] { session->grdFilesTVDblClick(); });
+    guarded(this, library, &ClipLibrary::RecordActivated,
+            [this] { session->grdFilesTVDblClick(); });
+    // Next and previous go on from the playing clip's place in the new order.
+    connect(library, &ClipLibrary::RecordsReordered, this, [this] {
+        const int shown = library->RecordOfPath(session->currentClipPath);
+        if (shown >= 0)
+            session->currentRecord = shown;
+    });
 
     PictureControlWidgets pw;
     pw.pnlFront = pnlFront;

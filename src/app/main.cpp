@@ -1,3 +1,4 @@
+#include "app/AfterFirstPaint.h"
 #include "app/DarkStyle.h"
 #include "app/SingleInstance.h"
 #include "app/TfrmMain.h"
@@ -6,7 +7,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -22,12 +22,13 @@ int main(int argc, char **argv)
     rovana::ApplyDarkStyle(app);
     rovana::TfrmMain window;
     window.show();
-    // A clip named on the command line (or by the desktop's "Open with") opens at once.
-    // Opening checks the path and says why when it is a folder, missing or not a regular file.
+    // A clip named on the command line (or by the desktop's "Open with") opens as soon as
+    // the window is on the screen. Opening checks the path and says why when it is a folder,
+    // missing or not a regular file.
     if (argc > 1) {
         const QString clip =
             QFileInfo(rovana::PathFromBytes(QByteArray(argv[1]))).absoluteFilePath();
-        QTimer::singleShot(0, &window, [&window, clip] { window.OpenClipFile(clip); });
+        rovana::RunAfterFirstPaint(&window, [&window, clip] { window.OpenClipFile(clip); });
     }
     return app.exec();
 }

@@ -2,7 +2,9 @@
 #include "cli/Commands.h"
 #include "cli/DeviceCommand.h"
 #include "cli/ListCommand.h"
+#include "cli/NearCommand.h"
 #include "cli/TelemetryCommand.h"
+#include "cli/TripsCommand.h"
 #include "platform/FileNameBytes.h"
 
 #include <QCoreApplication>
@@ -15,13 +17,19 @@ namespace rovana::cli {
 
 namespace {
 const rovana::cli::Command kCommands[] = {
-    {"telemetry", rovana::cli::TelemetryCommand, "telemetry CLIP [--format json|csv|gpx]"},
+    {"telemetry", rovana::cli::TelemetryCommand,
+     "telemetry CLIP... [--format json|csv|gpx|geojson|kml]"},
+    {"trips", rovana::cli::TripsCommand, "trips CARD_ROOT [--format tsv|json]"},
     {"list", rovana::cli::ListCommand,
      "list CARD_ROOT [--category all|normal|event|emergency] [--format tsv|json]"},
-    {"version", [](const QStringList &) {
+    {"near", rovana::cli::NearCommand,
+     "near CARD_ROOT LAT LON [--radius M] [--format tsv|json]"},
+    {"version",
+     [](const QStringList &) {
          std::printf("rovana %s\n", ROVANA_VERSION_TEXT);
          return 0;
-     }, "version"},
+     },
+     "version"},
     {"device", rovana::cli::RunDeviceCommand,
      "device show|reset CARD_ROOT | device set CARD_ROOT FIELD=VALUE..."},
     {"clock", rovana::cli::RunClockCommand, "clock set CARD_ROOT \"YYYY-MM-DD HH:MM:SS\""},

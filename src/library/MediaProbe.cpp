@@ -1,10 +1,12 @@
 #include "library/MediaProbe.h"
 
+#include "library/ProbeCache.h"
 #include "platform/FileCheck.h"
 #include "platform/FileNameBytes.h"
 
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 
 extern "C" {
@@ -39,6 +41,21 @@ bool videoSizesKnown(const AVFormatContext *format)
     return true;
 }
 
+// The container's length; without one, the longest stream's as its header gives it.
+qint64 headerLengthMs(const AVFormatContext *format)
+{
+    if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
+        return format->duration / 1000;
+    int64_t longest = -1;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream *stream = format->streams[i];
+        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+            longest = std::max(
+                longest, av_rescale_q(stream->duration, stream->time_base, AVRational{1, 1000}));
+    }
+    return longest;
+}
+
 struct FormatCloser
 {
     void operator()(AVFormatContext *c) const { avformat_close_input(&c); }
@@ -46,9 +63,11 @@ struct FormatCloser
 
 } // namespace
 
-bool DescribeMediaFile(const QString &path, QString *description)
+bool DescribeMediaFile(const QString &path, QString *description, qint64 *lengthMs)
 {
     description->clear();
+    if (lengthMs)
+        *lengthMs = -1;
     if (!CheckRegularFile(path))
         return false;
     const QByteArray name = PathToBytes(path);
@@ -94,19 +113,28 @@ bool DescribeMediaFile(const QString &path, QString *description)
         appendMetadata(out, stream->metadata, "    ");
     }
     *description = out;
+    if (lengthMs)
+        *lengthMs = headerLengthMs(format.get());
     return true;
 }
 
-QString ProbeResolution(const QString &path)
+ProbeAnswer ProbeClip(const QString &path)
 {
     const QString trimmed = path.trimmed();
     if (trimmed.isEmpty())
         return {};
     QString description;
-    if (!DescribeMediaFile(trimmed, &description))
+    ProbeAnswer answer;
+    if (!DescribeMediaFile(trimmed, &description, &answer.lengthMs))
         return {};
-    return description.contains(QLatin1String("1920x1080")) ? QStringLiteral("FHD")
-                                                            : QStringLiteral("HD");
+    answer.info = description.contains(QLatin1String("1920x1080")) ? QStringLiteral("FHD")
+                                                                   : QStringLiteral("HD");
+    return answer;
+}
+
+QString ProbeResolution(const QString &path)
+{
+    return ProbeClip(path).info;
 }
 
 void QuietMediaLibraryLog()
