@@ -5,12 +5,16 @@
 #include "display/RouteMap.h"
 #include "display/SensorGraph.h"
 #include "export/ExportSession.h"
+#include "export/VideoExportControls.h"
+#include "library/ClipKind.h"
 #include "library/ClipLibrary.h"
 #include "platform/FileCheck.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/ProgramDir.h"
+#include "playback/LayoutSession.h"
 #include "playback/MediaPlayer.h"
+#include "playback/PicturePanels.h"
 #include "playback/PictureControls.h"
 #include "playback/PlayerSession.h"
 #include "playback/VideoPanel.h"
@@ -103,6 +107,7 @@ void TfrmMain::FormShow()
             mnuMph->setChecked(true);
         else if (unit == 2)
             mnuKnots->setChecked(true);
+        layouts->Restore();
         library->ScanAtStartup();
         playFront->SetAudioHook(true);
         placeBrightPanel();
@@ -187,14 +192,13 @@ void TfrmMain::EnterFullView(const QString &mode)
     for (QWidget *w : {static_cast<QWidget *>(pnlTop), pnlBox, static_cast<QWidget *>(pnlControl),
                        Panel3, static_cast<QWidget *>(pnlCompass), pnlBright})
         w->hide();
-    if (mode != QLatin1String("0")) {
-        pnlFront->hide();
-        showMaximized();
-        return;
-    }
+    // The picture area fills the maximised window: the current layout, or the rear picture
+    // alone for the rear full view.
+    if (mode != QLatin1String("0"))
+        layouts->BeginRearView();
     showMaximized();
-    pnlFront->show();
-    pnlFront->repaint();
+    pnlPictures->show();
+    pnlPictures->repaint();
     playFront->RepositionVideo();
 }
 
@@ -204,8 +208,10 @@ void TfrmMain::LeaveFullView()
     showNormal();
     resize(NormalWidth, NormalHeight);
     for (QWidget *w : {static_cast<QWidget *>(pnlTop), pnlBox, static_cast<QWidget *>(pnlControl),
-                       Panel3, static_cast<QWidget *>(pnlCompass), static_cast<QWidget *>(pnlFront)})
+                       Panel3, static_cast<QWidget *>(pnlCompass),
+                       static_cast<QWidget *>(pnlPictures)})
         w->show();
+    layouts->EndRearView();
     btnBright->setChecked(false);
     placeCompass();
     pnlFront->repaint();
@@ -268,9 +274,18 @@ bool TfrmMain::FormKeyPress(int key)
     case Qt::Key_Right:
         GuardHandler([this, key] { session->SeekBy(key == Qt::Key_Left ? -5'000'000 : 5'000'000); });
         return true;
+    case Qt::Key_I:
+    case Qt::Key_O:
+        GuardHandler([this, key] {
+            key == Qt::Key_I ? videoExport->MarkIn() : videoExport->MarkOut();
+        });
+        return true;
     case Qt::Key_BracketRight:
     case Qt::Key_BracketLeft:
         GuardHandler([this, key] { session->FastScanKey(key == Qt::Key_BracketRight); });
+        return true;
+    case Qt::Key_V:
+        GuardHandler([this] { layouts->CycleLayout(); });
         return true;
     case Qt::Key_Comma:
     case Qt::Key_Period:
@@ -314,8 +329,7 @@ static QString droppedClip(const QMimeData *mime)
         return {};
     for (const QUrl &url : mime->urls()) {
         const QString path = url.toLocalFile();
-        const QString ext = QFileInfo(path).suffix().toLower();
-        if (!path.isEmpty() && (ext == QLatin1String("avi") || ext == QLatin1String("mp4")))
+        if (!path.isEmpty() && ClipKindOf(path) != ClipKind::Other)
             return path;
     }
     return {};
@@ -345,6 +359,13 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
+    // A running export is stopped only when the user agrees.
+    if ((exports->consoleRunCount > 0 || videoExport->exportRunning()) &&
+        !AskYesNo(tr("Stop the export and close?"))) {
+        event->ignore();
+        return;
+    }
+    videoExport->StopExport();
     FormCloseQuery();
     FormClose();
     event->accept();

@@ -30,8 +30,10 @@ class CompassPanel;
 class CompassView;
 class ExportSession;
 class GradientPanel;
+class LayoutSession;
 class MediaPlayer;
 class PictureControls;
+class PicturePanels;
 class PlayerSession;
 class PositionSync;
 class RouteMap;
@@ -41,6 +43,7 @@ class SensorLegend;
 class SoundControls;
 class TelemetryLoader;
 class CardMapWindow;
+class VideoExportControls;
 class VideoPanel;
 namespace device {
 class TfrmConfig;
@@ -93,7 +96,10 @@ public:
 
     // Centre: picture and control area.
     QWidget *centreColumn = nullptr;
+    // The picture area: the front and rear picture panels placed by the layout.
+    PicturePanels *pnlPictures = nullptr;
     VideoPanel *pnlFront = nullptr;
+    VideoPanel *pnlRear = nullptr;
     GradientPanel *pnlControl = nullptr;
     SeekBar *trkBar = nullptr;
     QWidget *pnlBox = nullptr;
@@ -157,17 +163,20 @@ public:
     QAction *mnuOnlineMap = nullptr;
     QToolButton *btnCardMap = nullptr;
     CardMapWindow *cardMap = nullptr;
+    QAction *mnuExportVideo = nullptr;
 
     // The subsystems, driving the controls above.
     ClipTelemetry telemetry;
     MediaPlayer *playFront = nullptr;
     PlayerSession *session = nullptr;
     PictureControls *picture = nullptr;
+    LayoutSession *layouts = nullptr;
     SoundControls *sound = nullptr;
     PositionSync *positionSync = nullptr;
     RouteMap *routeMap = nullptr;
     ClipLibrary *library = nullptr;
     ExportSession *exports = nullptr;
+    VideoExportControls *videoExport = nullptr;
     device::TfrmConfig *configDialog = nullptr;
     TelemetryLoader *telemetryLoader = nullptr;
 
@@ -216,6 +225,7 @@ protected:
 
 private:
     void buildLayout();
+    void wireVideoExport();
     void buildTopBar();
     void buildCentre();
     void buildRightColumn();
@@ -224,6 +234,7 @@ private:
     void wireSubsystems();
     void wirePlayer();
     void wireLibraryAndDisplay();
+    void wireLayouts();
     void wireTelemetryLoader();
     void wireExportsAndMenu();
     void closeBrightPanelOutside(const QPoint &globalPos);

@@ -2,6 +2,7 @@
 #include "app/TfrmMain.h"
 
 #include "display/SensorGraph.h"
+#include "playback/PicturePanels.h"
 #include "playback/VideoPanel.h"
 #include "widgets/CompassView.h"
 #include "widgets/GradientPanel.h"
@@ -121,7 +122,7 @@ void TfrmMain::buildLayout()
     // Bars clip their contents rather than forcing a minimum window width, so that small
     // stored sizes (800 x 600) are honoured.
     for (QWidget *bar : {static_cast<QWidget *>(pnlTop), static_cast<QWidget *>(pnlControl),
-                         static_cast<QWidget *>(pnlFront)})
+                         static_cast<QWidget *>(pnlPictures)})
         bar->setSizePolicy(QSizePolicy::Ignored, bar->sizePolicy().verticalPolicy());
     centreColumn->setMinimumSize(0, 0);
 
@@ -247,9 +248,11 @@ void TfrmMain::buildCentre()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    pnlFront = new VideoPanel(centreColumn);
-    pnlFront->setObjectName(QStringLiteral("pnlFront"));
-    col->addWidget(pnlFront, 1);
+    pnlPictures = new PicturePanels(centreColumn);
+    pnlPictures->setObjectName(QStringLiteral("pnlPictures"));
+    pnlFront = pnlPictures->panel(Camera::Front);
+    pnlRear = pnlPictures->panel(Camera::Rear);
+    col->addWidget(pnlPictures, 1);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
 
@@ -264,7 +267,11 @@ void TfrmMain::buildCentre()
     trkBar = new SeekBar(pnlControl);
     trkBar->setObjectName(QStringLiteral("trkBar"));
     trkBar->setFixedHeight(22);
-    ctl->addWidget(trkBar);
+    auto *barRow = new QHBoxLayout;
+    barRow->setObjectName(QStringLiteral("barRow"));
+    barRow->setContentsMargins(0, 0, 0, 0);
+    barRow->addWidget(trkBar);
+    ctl->addLayout(barRow);
 
     pnlBox = new QWidget(pnlControl);
     pnlBox->setObjectName(QStringLiteral("pnlBox"));

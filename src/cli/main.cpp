@@ -1,6 +1,7 @@
 // rovana: the command-line companion of the viewer, for scripts, tests and users.
 #include "cli/Commands.h"
 #include "cli/DeviceCommand.h"
+#include "cli/ExportCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/NearCommand.h"
 #include "cli/TelemetryCommand.h"
@@ -34,6 +35,9 @@ const rovana::cli::Command kCommands[] = {
      "device show|reset CARD_ROOT | device set CARD_ROOT FIELD=VALUE..."},
     {"clock", rovana::cli::RunClockCommand, "clock set CARD_ROOT \"YYYY-MM-DD HH:MM:SS\""},
     {"timezones", rovana::cli::RunTimezonesCommand, "timezones"},
+    {"export", rovana::cli::ExportCommand,
+     "export CLIP... [--from SECONDS] [--to SECONDS] [--layout front|rear|pip|side] "
+     "[--overlay] [--copy] -o OUT.mp4"},
 };
 
 void printUsage()
