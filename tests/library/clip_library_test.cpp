@@ -473,6 +473,8 @@ TEST_F(Library, UndecodableNamesShowReplacementButKeepTheirBytes)
     EXPECT_EQ(grdFilesTV.model()->index(0, 0).data().toString(),
               QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd.avi"));
     ::unlink(raw.constData()); // QTemporaryDir cannot name it
+}
+
 // Which stream shows which camera, for each kind of clip and the streams a file really has.
 TEST(ClipKindTest, CameraStreamsFollowTheRecorderOrderWhenTheFileHasThem)
 {

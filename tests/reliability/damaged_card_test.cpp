@@ -296,7 +296,7 @@ TEST_F(DamagedCard, SpecialFilesNamedLikeClipsAreRefusedAtOnce)
         EXPECT_EQ(telemetry.fixes.size(), 1u);
         EXPECT_EQ(ProbeResolution(path), QString());
         FfmpegPlayer player;
-        EXPECT_FALSE(player.Open(path, nullptr));
+        EXPECT_FALSE(player.Open(path, nullptr, nullptr));
         QString message;
         EXPECT_FALSE(CheckRegularFile(path, &message));
         EXPECT_EQ(message, path + " is not a regular file");
