@@ -8,6 +8,7 @@
 #include "export/VideoExportControls.h"
 #include "library/ClipKind.h"
 #include "library/ClipLibrary.h"
+#include "platform/FileCheck.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/ProgramDir.h"
@@ -29,6 +30,7 @@
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QScreen>
 #include <QSlider>
@@ -94,7 +96,7 @@ void TfrmMain::FormShow()
         int unit = 0;
         if (settingsExisted)
             unit = ReadInteger(ConfIniPath(), QStringLiteral("CONF"), QStringLiteral("SPEED"), 0);
-        else
+        else if (ConfIniExists()) // not when creating it failed (already reported)
             WriteInteger(ConfIniPath(), QStringLiteral("CONF"), QStringLiteral("SPEED"), 0);
         trkVolume->setValue(
             ReadInteger(ConfIniPath(), QStringLiteral("USER"), QStringLiteral("VOLUME"), 64));
@@ -136,6 +138,17 @@ void TfrmMain::placeBrightPanel()
                                                                    pnlBright->height()
                                                              : below.y();
     pnlBright->move(x, y);
+}
+
+void TfrmMain::closeBrightPanelOutside(const QPoint &globalPos)
+{
+    // A press anywhere but on the drop-down or its button closes it and raises the button, so
+    // the next press on the button opens it again.
+    const auto inside = [&globalPos](QWidget *w) {
+        return w->rect().contains(w->mapFromGlobal(globalPos));
+    };
+    if (!inside(pnlBright) && !inside(btnBright))
+        btnBright->setChecked(false);
 }
 
 void TfrmMain::FormCloseQuery()
@@ -286,11 +299,19 @@ bool TfrmMain::FormKeyPress(int key)
 
 void TfrmMain::OpenClipFile(const QString &path)
 {
+    // A dropped or named path that is no regular file is refused before anything opens it.
+    QString refusal;
+    if (!CheckRegularFile(path, &refusal)) {
+        ShowError(refusal);
+        return;
+    }
     GuardHandler([this, path] { session->OpenClipFile(path); });
 }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress && pnlBright->isVisible())
+        closeBrightPanelOutside(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
     if (event->type() == QEvent::KeyPress && isActiveWindow() && QApplication::activeModalWidget() == nullptr) {
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && w->window() == this) {

@@ -237,6 +237,7 @@ private:
     void wireLayouts();
     void wireTelemetryLoader();
     void wireExportsAndMenu();
+    void closeBrightPanelOutside(const QPoint &globalPos);
     void wireMaps();
     void placeBrightPanel();
     void centreOnScreen();

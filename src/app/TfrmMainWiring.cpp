@@ -11,6 +11,8 @@
 #include "export/VideoExportControls.h"
 #include "widgets/GradientPanel.h"
 #include "library/ClipLibrary.h"
+#include "platform/FileCheck.h"
+#include "platform/FileNameBytes.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/ProgramDir.h"
@@ -85,7 +87,11 @@ void TfrmMain::wireLibraryAndDisplay()
 bool TfrmMain::ReadClipTelemetry(const QString &path)
 {
     // Only the four-byte test before the open; the rest of the read runs on a worker.
-    const TelemetryReadResult head = CheckRiffHead(QFile::encodeName(path).toStdString());
+    const TelemetryReadResult head = CheckRiffHead(PathToBytes(path).toStdString());
+    if (head.status == TelemetryReadStatus::NotRegular) {
+        ShowError(NotRegularFileText(path));
+        return false;
+    }
     if (head.status == TelemetryReadStatus::NotRiff) {
         ShowMessage(QString::fromLatin1(kNotRiffMessage));
         return false;
@@ -103,7 +109,7 @@ bool TfrmMain::ReadClipTelemetry(const QString &path)
 void TfrmMain::ShowTelemetryReadError(const QString &path, const std::string &errorText)
 {
     ShowError(QStringLiteral("Cannot open file \"%1\". %2")
-                  .arg(path, QString::fromLocal8Bit(errorText.c_str())));
+                  .arg(DisplayPath(path), QString::fromLocal8Bit(errorText.c_str())));
 }
 
 void TfrmMain::wireTelemetryLoader()
@@ -183,8 +189,16 @@ void TfrmMain::wirePlayer()
         setWindowTitle(CaptionBase + QStringLiteral(" - ") + t);
     };
     l.chooseClipFile = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Open file"), QString(),
-                                            QStringLiteral("AVI,MP4 Files (*.avi *.mp4 *.AVI *.MP4)"));
+        const QString path =
+            QFileDialog::getOpenFileName(this, QStringLiteral("Open file"), QString(),
+                                         QStringLiteral("AVI,MP4 Files (*.avi *.mp4 *.AVI *.MP4)"));
+        // A FIFO or device chosen in the dialog is refused before anything opens it.
+        QString refusal;
+        if (!path.isEmpty() && !CheckRegularFile(path, &refusal)) {
+            ShowError(refusal);
+            return QString();
+        }
+        return path;
     };
     l.resetFrontRearSwapped = [this] { frontRearSwapped = false; };
     l.pictureSink = [this](Camera camera) {

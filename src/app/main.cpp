@@ -3,6 +3,7 @@
 #include "app/SingleInstance.h"
 #include "app/TfrmMain.h"
 #include "display/RouteMap.h"
+#include "platform/FileNameBytes.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -22,10 +23,11 @@ int main(int argc, char **argv)
     rovana::TfrmMain window;
     window.show();
     // A clip named on the command line (or by the desktop's "Open with") opens as soon as
-    // the window is on the screen.
-    const QStringList args = app.arguments().mid(1);
-    if (!args.isEmpty() && QFileInfo(args.first()).isFile()) {
-        const QString clip = args.first();
+    // the window is on the screen. Opening checks the path and says why when it is a folder,
+    // missing or not a regular file.
+    if (argc > 1) {
+        const QString clip =
+            QFileInfo(rovana::PathFromBytes(QByteArray(argv[1]))).absoluteFilePath();
         rovana::RunAfterFirstPaint(&window, [&window, clip] { window.OpenClipFile(clip); });
     }
     return app.exec();

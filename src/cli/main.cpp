@@ -6,6 +6,7 @@
 #include "cli/NearCommand.h"
 #include "cli/TelemetryCommand.h"
 #include "cli/TripsCommand.h"
+#include "platform/FileNameBytes.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -20,7 +21,8 @@ const rovana::cli::Command kCommands[] = {
     {"telemetry", rovana::cli::TelemetryCommand,
      "telemetry CLIP... [--format json|csv|gpx|geojson|kml]"},
     {"trips", rovana::cli::TripsCommand, "trips CARD_ROOT [--format tsv|json]"},
-    {"list", rovana::cli::ListCommand, "list CARD_ROOT [--category all|normal|event|emergency]"},
+    {"list", rovana::cli::ListCommand,
+     "list CARD_ROOT [--category all|normal|event|emergency] [--format tsv|json]"},
     {"near", rovana::cli::NearCommand,
      "near CARD_ROOT LAT LON [--radius M] [--format tsv|json]"},
     {"version",
@@ -49,7 +51,10 @@ void printUsage()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // Arguments keep the bytes of file names that are not valid UTF-8.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << rovana::PathFromBytes(QByteArray(argv[i]));
     if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
         printUsage();
         return args.isEmpty() ? 2 : 0;

@@ -1,4 +1,5 @@
 #include "library/ClipLibrary.h"
+#include "library/ClipSortProxy.h"
 
 #include "library/AsyncProber.h"
 #include "library/CardDrives.h"
@@ -44,7 +45,7 @@ ClipLibrary::ClipLibrary(QComboBox *cboDrive, QRadioButton *chkAll, QRadioButton
                          QObject *parent)
     : QObject(parent), cboDrive_(cboDrive), chkAll_(chkAll), chkNormal_(chkNormal),
       chkEvent_(chkEvent), chkEmergency_(chkEmergency), grdFilesTV_(grdFilesTV),
-      model_(new ClipTableModel(this)), proxy_(new QSortFilterProxyModel(this)),
+      model_(new ClipTableModel(this)), proxy_(new ClipSortProxy(this)),
       prober_(new AsyncProber(this)), scanner_(new ClipScanner(this)),
       monitor_(new DriveMonitor(this))
 {
@@ -192,8 +193,11 @@ void ClipLibrary::ReadCardSettings()
         cboDrive_->setCurrentIndex(FindDriveEntry(comboEntries(cboDrive_), cardDriveText_));
     } else {
         cardRoot_ = listText;
-        WriteString(ConfIniPath(), kSection, kDefaultKey, cardRoot_);
-        WriteString(ConfIniPath(), kSection, kDriveTextKey, cardRoot_);
+        // A program folder that cannot be written is reported once; the card is still used.
+        GuardHandler([this] {
+            WriteString(ConfIniPath(), kSection, kDefaultKey, cardRoot_);
+            WriteString(ConfIniPath(), kSection, kDriveTextKey, cardRoot_);
+        });
     }
 }
 

@@ -1,6 +1,7 @@
 #include "library/ClipTableModel.h"
 
 #include "library/ClipFolderScan.h"
+#include "platform/FileNameBytes.h"
 
 #include <algorithm>
 
@@ -46,7 +47,7 @@ QVariant ClipTableModel::data(const QModelIndex &index, int role) const
     const bool sort = role == SortRole;
     switch (index.column()) {
     case colFileName:
-        return r.fileName;
+        return sort ? r.fileName : DisplayPath(r.fileName);
     case colDateTime:
         return sort ? QVariant(r.modified) : QVariant(r.dateText);
     case colResol:
@@ -56,7 +57,7 @@ QVariant ClipTableModel::data(const QModelIndex &index, int role) const
     case colFandR:
         return r.fandR;
     case colDir:
-        return r.path;
+        return sort ? r.path : DisplayPath(r.path);
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "playback/PlayerSession.h"
 
+#include "platform/FileNameBytes.h"
 #include "playback/FastScan.h"
 #include "library/ClipKind.h"
 #include "playback/PlaybackSpeed.h"
@@ -81,7 +82,7 @@ void PlayerSession::grdFilesTVDblClick()
     currentRecord = l_.focusedRecord();
     currentClipPath = l_.recordPath(currentRecord);
     trip_.Set(l_.tripOfRecord ? l_.tripOfRecord(currentRecord) : std::nullopt);
-    const QString name = QFileInfo(currentClipPath).fileName();
+    const QString name = DisplayPath(QFileInfo(currentClipPath).fileName());
     l_.setClipCaption(name);
     c_.lblFileName->setText(name);
     if (!isMp4()) {
@@ -121,8 +122,8 @@ void PlayerSession::OpenClipFile(const QString &path)
     currentRecord = 0;
     trip_.Set(std::nullopt);
     currentClipPath = QFileInfo(path).absoluteFilePath();
-    l_.setClipCaption(currentClipPath);
-    c_.lblFileName->setText(currentClipPath);
+    l_.setClipCaption(DisplayPath(currentClipPath));
+    c_.lblFileName->setText(DisplayPath(currentClipPath));
     if (isAvi()) {
         if (c_.btnMap)
             c_.btnMap->setEnabled(true);

@@ -6,6 +6,7 @@
 #include "library/ClipLibrary.h"
 #include "library/DriveMonitor.h"
 #include "library/ProbeCache.h"
+#include "platform/FileNameBytes.h"
 #include "library/TripList.h"
 #include "library/TripTreeModel.h"
 #include "platform/IniFile.h"
@@ -24,9 +25,12 @@
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <fcntl.h>
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace rovana;
 using namespace rovana::testing;
@@ -429,6 +433,47 @@ TEST_F(Library, TripsChoiceListsDrivesAndThePlayerFollowsTheirClips)
 }
 
 } // namespace
+
+TEST_F(Library, NamesSortWithoutRegardToCaseAndNumbersByValue)
+{
+    const QStringList names{"below_half.avi", "Mixed.AvI", "UPPER.MP4", "clip10.avi",
+                            "clip9.avi",      "Clip2.avi", "alpha.mp4"};
+    makeCard(E, {});
+    for (const QString &n : names)
+        ASSERT_TRUE(MakeFile(E + "Normal/" + n));
+    startUp();
+    QAbstractItemModel *view = grdFilesTV.model();
+    auto column = [view] {
+        QStringList out;
+        for (int r = 0; r < view->rowCount(); ++r)
+            out << view->index(r, 0).data().toString();
+        return out;
+    };
+    grdFilesTV.sortByColumn(0, Qt::AscendingOrder);
+    const QStringList ascending{"alpha.mp4",  "below_half.avi", "Clip2.avi", "clip9.avi",
+                                "clip10.avi", "Mixed.AvI",      "UPPER.MP4"};
+    EXPECT_EQ(column(), ascending);
+    grdFilesTV.sortByColumn(0, Qt::DescendingOrder);
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(column(), descending);
+}
+
+TEST_F(Library, UndecodableNamesShowReplacementButKeepTheirBytes)
+{
+    makeCard(E, {});
+    const QByteArray raw = PathToBytes(E) + "Normal/\xff\xfe.avi";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    startUp();
+    ASSERT_EQ(library->RecordCount(), 1);
+    // The record's path names the file itself; the table shows U+FFFD.
+    EXPECT_EQ(PathToBytes(library->RecordPath(0)), raw);
+    EXPECT_EQ(grdFilesTV.model()->index(0, 0).data().toString(),
+              QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd.avi"));
+    ::unlink(raw.constData()); // QTemporaryDir cannot name it
+}
 
 // Which stream shows which camera, for each kind of clip and the streams a file really has.
 TEST(ClipKindTest, CameraStreamsFollowTheRecorderOrderWhenTheFileHasThem)
