@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -27,7 +28,6 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QSlider>
-#include <QBoxLayout>
 #include <QTimer>
 #include <QToolButton>
 
@@ -126,9 +126,9 @@ void TfrmMain::placeBrightPanel()
     const QPoint below = btnBright->mapTo(this, QPoint(0, btnBright->height()));
     const int x = std::clamp(below.x() + btnBright->width() - pnlBright->width(), 0,
                              std::max(0, width() - pnlBright->width()));
-    const int y = below.y() + pnlBright->height() > height() ? below.y() - btnBright->height() -
-                                                                   pnlBright->height()
-                                                             : below.y();
+    const int y = below.y() + pnlBright->height() > height()
+                      ? below.y() - btnBright->height() - pnlBright->height()
+                      : below.y();
     pnlBright->move(x, y);
 }
 
@@ -189,8 +189,9 @@ void TfrmMain::LeaveFullView()
     fullViewActive = false;
     showNormal();
     resize(NormalWidth, NormalHeight);
-    for (QWidget *w : {static_cast<QWidget *>(pnlTop), pnlBox, static_cast<QWidget *>(pnlControl),
-                       Panel3, static_cast<QWidget *>(pnlCompass), static_cast<QWidget *>(pnlFront)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(pnlTop), pnlBox, static_cast<QWidget *>(pnlControl), Panel3,
+          static_cast<QWidget *>(pnlCompass), static_cast<QWidget *>(pnlFront)})
         w->show();
     btnBright->setChecked(false);
     placeCompass();
@@ -201,7 +202,7 @@ void TfrmMain::LeaveFullView()
 void TfrmMain::btnMaxFrontClick()
 {
     if (session->currentClipPath.isEmpty()) {
-        ShowMessage(QStringLiteral("There is no selected file!"));
+        ShowMessage(tr("There is no selected file!"));
         return;
     }
     NormalWidth = width();
@@ -209,7 +210,10 @@ void TfrmMain::btnMaxFrontClick()
     EnterFullView(QStringLiteral("0"));
 }
 
-void TfrmMain::btnMaxRearClick() { EnterFullView(QStringLiteral("2")); }
+void TfrmMain::btnMaxRearClick()
+{
+    EnterFullView(QStringLiteral("2"));
+}
 
 void TfrmMain::pnlFrontDblClick()
 {
@@ -252,7 +256,8 @@ bool TfrmMain::FormKeyPress(int key)
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
-        GuardHandler([this, key] { session->SeekBy(key == Qt::Key_Left ? -5'000'000 : 5'000'000); });
+        GuardHandler(
+            [this, key] { session->SeekBy(key == Qt::Key_Left ? -5'000'000 : 5'000'000); });
         return true;
     case Qt::Key_Comma:
     case Qt::Key_Period:
@@ -271,7 +276,8 @@ void TfrmMain::OpenClipFile(const QString &path)
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && isActiveWindow() && QApplication::activeModalWidget() == nullptr) {
+    if (event->type() == QEvent::KeyPress && isActiveWindow() &&
+        QApplication::activeModalWidget() == nullptr) {
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && w->window() == this) {
             auto *key = static_cast<QKeyEvent *>(event);

@@ -54,8 +54,8 @@ void TfrmMain::wireSubsystems()
 
 void TfrmMain::wireLibraryAndDisplay()
 {
-    library = new ClipLibrary(cboDrive, chkAll, chkNormal, chkEvent, chkEmergency, grdFilesTV,
-                              this);
+    library =
+        new ClipLibrary(cboDrive, chkAll, chkNormal, chkEvent, chkEmergency, grdFilesTV, this);
     positionSync = new PositionSync(numLat, numLon, lblKMH, lblSpeedUnit, ooDIBView1, this);
     routeMap = new RouteMap(WebBrowser, numLat, numLon, &telemetry, this);
 
@@ -78,7 +78,7 @@ bool TfrmMain::ReadClipTelemetry(const QString &path)
         return false;
     }
     if (result.status == TelemetryReadStatus::CannotOpen) {
-        ShowError(QStringLiteral("Cannot open file \"%1\". %2")
+        ShowError(tr("Cannot open file \"%1\". %2")
                       .arg(path, QString::fromLocal8Bit(result.errorText.c_str())));
         return false;
     }
@@ -129,8 +129,8 @@ void TfrmMain::wirePlayer()
         setWindowTitle(CaptionBase + QStringLiteral(" - ") + t);
     };
     l.chooseClipFile = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Open file"), QString(),
-                                            QStringLiteral("AVI,MP4 Files (*.avi *.mp4 *.AVI *.MP4)"));
+        return QFileDialog::getOpenFileName(this, tr("Open file"), QString(),
+                                            tr("AVI,MP4 Files (*.avi *.mp4 *.AVI *.MP4)"));
     };
     l.resetFrontRearSwapped = [this] { frontRearSwapped = false; };
     session = new PlayerSession(playFront, c, std::move(l), this);
@@ -142,12 +142,12 @@ void TfrmMain::wirePlayer()
     connect(playFront, &MediaPlayer::OnPosition, this, [this](qint64 position) {
         GuardHandler([&] { session->playFrontPosition(position); });
     });
-    connect(playFront, &MediaPlayer::OnState, this, [this](PlayerState state) {
-        GuardHandler([&] { session->playFrontState(state); });
-    });
+    connect(playFront, &MediaPlayer::OnState, this,
+            [this](PlayerState state) { GuardHandler([&] { session->playFrontState(state); }); });
 
     guarded(this, trkBar, &QSlider::valueChanged, [this] { session->trkBarPropertiesChange(); });
-    guarded(this, trkSpeed, &QSlider::valueChanged, [this] { session->trkSpeedPropertiesChange(); });
+    guarded(this, trkSpeed, &QSlider::valueChanged,
+            [this] { session->trkSpeedPropertiesChange(); });
     guarded(this, btnFileOpen, &QToolButton::clicked, [this] { session->btnFileOpenClick(); });
     guarded(this, btnPlay, &QToolButton::clicked, [this] { session->btnPlayClick(); });
     guarded(this, btnStop, &QToolButton::clicked, [this] { session->btnStopClick(); });
@@ -155,7 +155,8 @@ void TfrmMain::wirePlayer()
     guarded(this, btnPlayBackward, &QToolButton::clicked,
             [this] { session->btnPlayBackwardClick(); });
     guarded(this, tmPlay, &QTimer::timeout, [this] { session->tmPlayTimer(); });
-    guarded(this, grdFilesTV, &QTableView::doubleClicked, [this] { session->grdFilesTVDblClick(); });
+    guarded(this, grdFilesTV, &QTableView::doubleClicked,
+            [this] { session->grdFilesTVDblClick(); });
 
     PictureControlWidgets pw;
     pw.pnlFront = pnlFront;
@@ -165,7 +166,8 @@ void TfrmMain::wirePlayer()
     pw.trkBright = trkBright;
     pw.trkSat = trkSat;
     pw.trkHue = trkHue;
-    picture = new PictureControls(playFront, pw, [this] { return session->currentClipPath; }, this);
+    picture = new PictureControls(
+        playFront, pw, [this] { return session->currentClipPath; }, this);
     guarded(this, btnFlipFrontHorrizon, &QToolButton::clicked,
             [this] { picture->btnFlipFrontHorrizonClick(); });
     guarded(this, btnFlipVerticalFront, &QToolButton::clicked,
@@ -192,7 +194,8 @@ void TfrmMain::wirePlayer()
     sound = new SoundControls(playFront, btnSound, trkVolume, prbLeft, prbRight, this);
     btnSound->setCheckable(false);
     guarded(this, btnSound, &QToolButton::clicked, [this] { sound->btnSoundClick(); });
-    guarded(this, trkVolume, &QSlider::valueChanged, [this] { sound->trkVolumePropertiesChange(); });
+    guarded(this, trkVolume, &QSlider::valueChanged,
+            [this] { sound->trkVolumePropertiesChange(); });
     playFront->SetOnAudioHook([this](PlayerTime pts, int16_t *samples, int frames, int channels) {
         sound->playFrontAudioHook(pts, samples, frames, channels);
     });
@@ -200,31 +203,34 @@ void TfrmMain::wirePlayer()
 
 void TfrmMain::wireExportsAndMenu()
 {
-    exports = new ExportSession(lblMessage, [this] { return session->currentClipPath; }, this,
-                                this);
-    guarded(this, btnImgSaveFront, &QToolButton::clicked, [this] { exports->btnImgSaveFrontClick(); });
-    guarded(this, btnImgSaveRear, &QToolButton::clicked, [this] { exports->btnImgSaveRearClick(); });
+    exports = new ExportSession(
+        lblMessage, [this] { return session->currentClipPath; }, this, this);
+    guarded(this, btnImgSaveFront, &QToolButton::clicked,
+            [this] { exports->btnImgSaveFrontClick(); });
+    guarded(this, btnImgSaveRear, &QToolButton::clicked,
+            [this] { exports->btnImgSaveRearClick(); });
     guarded(this, btnSaveRear, &QToolButton::clicked, [this] { exports->btnSaveRearClick(); });
     guarded(this, btnConfig, &QToolButton::clicked, [this] { btnConfigClick(); });
 
     // The hidden buttons' actions, and what people expect of a player, in the menu.
     PopupMenu1->addSeparator();
-    mnuSnapshot = PopupMenu1->addAction(QStringLiteral("Save picture as PNG"));
+    mnuSnapshot = PopupMenu1->addAction(tr("Save picture as PNG"));
     mnuSnapshot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     mnuSnapshot->setShortcutContext(Qt::ApplicationShortcut);
     addAction(mnuSnapshot);
-    mnuExtractRear = PopupMenu1->addAction(QStringLiteral("Extract rear images"));
-    mnuSaveRear = PopupMenu1->addAction(QStringLiteral("Save rear clip"));
+    mnuExtractRear = PopupMenu1->addAction(tr("Extract rear images"));
+    mnuSaveRear = PopupMenu1->addAction(tr("Save rear clip"));
     PopupMenu1->addSeparator();
-    mnuSpeakerCheck = PopupMenu1->addAction(QStringLiteral("Speaker check"));
+    mnuSpeakerCheck = PopupMenu1->addAction(tr("Speaker check"));
     mnuSpeakerCheck->setCheckable(true);
     mnuSpeakerCheck->setChecked(false);
     PopupMenu1->addSeparator();
-    mnuConfig = PopupMenu1->addAction(QStringLiteral("Configuration…"));
+    mnuConfig = PopupMenu1->addAction(tr("Configuration…"));
     guarded(this, mnuSnapshot, &QAction::triggered, [this] { SaveSnapshot(); });
     guarded(this, mnuExtractRear, &QAction::triggered, [this] { exports->btnImgSaveRearClick(); });
     guarded(this, mnuSaveRear, &QAction::triggered, [this] { exports->btnSaveRearClick(); });
-    connect(mnuSpeakerCheck, &QAction::toggled, this, [this](bool on) { sound->setSpeakerCheck(on); });
+    connect(mnuSpeakerCheck, &QAction::toggled, this,
+            [this](bool on) { sound->setSpeakerCheck(on); });
     guarded(this, mnuConfig, &QAction::triggered, [this] { btnConfigClick(); });
 }
 
@@ -252,7 +258,7 @@ void TfrmMain::SaveSnapshot()
     const QString clip = session->currentClipPath;
     const QImage shot = pnlFront->GrabPicture();
     if (clip.isEmpty() || shot.isNull()) {
-        ShowMessage(QStringLiteral("There is no selected file!"));
+        ShowMessage(tr("There is no selected file!"));
         return;
     }
     QString folder;
@@ -266,10 +272,10 @@ void TfrmMain::SaveSnapshot()
     const QString base = QFileInfo(clip).completeBaseName();
     const QString path = QDir(folder).filePath(base + QLatin1Char('_') + time + ".png");
     if (!shot.save(path, "PNG")) {
-        ShowError(QStringLiteral("Unable to write to %1").arg(path));
+        ShowError(tr("Unable to write to %1").arg(path));
         return;
     }
-    lblMessage->setText(QStringLiteral("Saved %1").arg(path));
+    lblMessage->setText(tr("Saved %1").arg(path));
     QTimer::singleShot(4000, lblMessage, [this, path] {
         if (lblMessage->text().endsWith(path))
             lblMessage->clear();
