@@ -288,17 +288,33 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+// Whether `path` names a clip by its suffix, as a drop accepts it.
+static bool isClipFileName(const QString &path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    return !path.isEmpty() && (ext == QLatin1String("avi") || ext == QLatin1String("mp4"));
+}
+
 static QString droppedClip(const QMimeData *mime)
 {
     if (!mime || !mime->hasUrls())
         return {};
     for (const QUrl &url : mime->urls()) {
         const QString path = url.toLocalFile();
-        const QString ext = QFileInfo(path).suffix().toLower();
-        if (!path.isEmpty() && (ext == QLatin1String("avi") || ext == QLatin1String("mp4")))
+        if (isClipFileName(path))
             return path;
     }
     return {};
+}
+
+void TfrmMain::TakeHandedClip(const QString &path)
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    if (isClipFileName(path) && QFileInfo(path).isFile())
+        OpenClipFile(path);
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent *event)

@@ -181,6 +181,9 @@ public:
     void SaveSnapshot();
     // Opens a clip file as the file dialog does (command line, drop).
     void OpenClipFile(const QString &path);
+    // A later start of the program handed over `path`: the window comes to the front and
+    // opens it as a dropped clip (an empty path only brings the window forward).
+    void TakeHandedClip(const QString &path);
 
     // True once FormShow has run (it runs at the first show only).
     bool shown() const { return shown_; }

@@ -1,4 +1,5 @@
 // rovana: the command-line companion of the viewer, for scripts, tests and users.
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/DeviceCommand.h"
 #include "cli/ListCommand.h"
@@ -16,38 +17,27 @@ namespace {
 const rovana::cli::Command kCommands[] = {
     {"telemetry", rovana::cli::TelemetryCommand, "telemetry CLIP [--format json|csv|gpx]"},
     {"list", rovana::cli::ListCommand, "list CARD_ROOT [--category all|normal|event|emergency]"},
-    {"version", [](const QStringList &) {
+    {"version",
+     [](const QStringList &) {
          std::printf("rovana %s\n", ROVANA_VERSION_TEXT);
          return 0;
-     }, "version"},
+     },
+     "version"},
     {"device", rovana::cli::RunDeviceCommand,
      "device show|reset CARD_ROOT | device set CARD_ROOT FIELD=VALUE..."},
     {"clock", rovana::cli::RunClockCommand, "clock set CARD_ROOT \"YYYY-MM-DD HH:MM:SS\""},
     {"timezones", rovana::cli::RunTimezonesCommand, "timezones"},
 };
 
-void printUsage()
-{
-    std::fprintf(stderr, "usage: rovana COMMAND [ARGS]\ncommands:\n");
-    for (const auto &c : kCommands)
-        std::fprintf(stderr, "  rovana %s\n", c.usage);
-}
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
-        printUsage();
-        return args.isEmpty() ? 2 : 0;
-    }
-    const QString name = args.takeFirst();
-    for (const auto &c : kCommands) {
-        if (name == QLatin1String(c.name))
-            return c.run(args);
-    }
-    std::fprintf(stderr, "rovana: unknown command '%s'\n", qPrintable(name));
-    printUsage();
-    return 2;
+    const rovana::cli::Invocation call =
+        rovana::cli::ParseArguments(app.arguments().mid(1), kCommands);
+    if (call.action == rovana::cli::Invocation::Action::RunCommand)
+        return call.command->run(call.commandArgs);
+    std::fputs(call.text.toLocal8Bit().constData(), call.exitCode == 0 ? stdout : stderr);
+    return call.exitCode;
 }

@@ -1,0 +1,216 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ko_KR">
+<context>
+    <name>rovana::ClipTableModel</name>
+    <message>
+        <source>File Name</source>
+        <translation>파일 이름</translation>
+    </message>
+    <message>
+        <source>Date Time</source>
+        <translation>날짜 시간</translation>
+    </message>
+    <message>
+        <source>Info.</source>
+        <translation>정보</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>크기</translation>
+    </message>
+</context>
+<context>
+    <name>rovana::PlaybackSpeed</name>
+    <message>
+        <source>Normal</source>
+        <translation>보통</translation>
+    </message>
+</context>
+<context>
+    <name>rovana::TfrmMain</name>
+    <message>
+        <source>There is no selected file!</source>
+        <translation>선택된 파일이 없습니다!</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>메뉴</translation>
+    </message>
+    <message>
+        <source>Speed Unit</source>
+        <translation>속도 단위</translation>
+    </message>
+    <message>
+        <source>Km/h</source>
+        <translation>Km/h</translation>
+    </message>
+    <message>
+        <source>Mph</source>
+        <translation>Mph</translation>
+    </message>
+    <message>
+        <source>Knots</source>
+        <translation>노트</translation>
+    </message>
+    <message>
+        <source>View GPS map</source>
+        <translation>GPS 지도 보기</translation>
+    </message>
+    <message>
+        <source>Extract continous images
+from current movie</source>
+        <translation>현재 영상에서
+연속 이미지 추출</translation>
+    </message>
+    <message>
+        <source>Enlarge focused screen</source>
+        <translation>선택한 부분 확대</translation>
+    </message>
+    <message>
+        <source>Flip left/right</source>
+        <translation>좌우 반전</translation>
+    </message>
+    <message>
+        <source>Flip up/down</source>
+        <translation>상하 반전</translation>
+    </message>
+    <message>
+        <source>Full screen</source>
+        <translation>전체 화면</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>파일 열기</translation>
+    </message>
+    <message>
+        <source>Play previous file</source>
+        <translation>이전 파일 재생</translation>
+    </message>
+    <message>
+        <source>Play/Pause</source>
+        <translation>재생/일시정지</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>정지</translation>
+    </message>
+    <message>
+        <source>Play next file</source>
+        <translation>다음 파일 재생</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>속도</translation>
+    </message>
+    <message>
+        <source>Configuration</source>
+        <translation>환경 설정</translation>
+    </message>
+    <message>
+        <source>Adjust Brightness, Saturation, Hue</source>
+        <translation>밝기, 채도, 색조 조정</translation>
+    </message>
+    <message>
+        <source>Sound On/Off</source>
+        <translation>소리 켜기/끄기</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>음량</translation>
+    </message>
+    <message>
+        <source>Left speaker</source>
+        <translation>왼쪽 스피커</translation>
+    </message>
+    <message>
+        <source>Right speaker</source>
+        <translation>오른쪽 스피커</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>밝기</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>채도</translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation>색조</translation>
+    </message>
+    <message>
+        <source>Bright</source>
+        <translation>밝기</translation>
+    </message>
+    <message>
+        <source>Sat.</source>
+        <translation>채도</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>초기화</translation>
+    </message>
+    <message>
+        <source>Latitude</source>
+        <translation>위도</translation>
+    </message>
+    <message>
+        <source>Longitude</source>
+        <translation>경도</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>전체</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>clip category</comment>
+        <translation>일반</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>이벤트</translation>
+    </message>
+    <message>
+        <source>Emergency</source>
+        <translation>비상</translation>
+    </message>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>파일 &quot;%1&quot;을(를) 열 수 없습니다. %2</translation>
+    </message>
+    <message>
+        <source>AVI,MP4 Files (*.avi *.mp4 *.AVI *.MP4)</source>
+        <translation>AVI, MP4 파일 (*.avi *.mp4 *.AVI *.MP4)</translation>
+    </message>
+    <message>
+        <source>Save picture as PNG</source>
+        <translation>화면을 PNG로 저장</translation>
+    </message>
+    <message>
+        <source>Extract rear images</source>
+        <translation>후방화면 연속 이미지 추출</translation>
+    </message>
+    <message>
+        <source>Save rear clip</source>
+        <translation>후방화면 저장</translation>
+    </message>
+    <message>
+        <source>Speaker check</source>
+        <translation>스피커 확인</translation>
+    </message>
+    <message>
+        <source>Configuration…</source>
+        <translation>환경 설정…</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1</source>
+        <translation>%1에 쓸 수 없습니다</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>저장됨: %1</translation>
+    </message>
+</context>
+</TS>
