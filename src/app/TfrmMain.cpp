@@ -51,7 +51,13 @@ TfrmMain::~TfrmMain()
 void TfrmMain::FormCreate()
 {
     ProgramDir = rovana::ProgramDir();
-    QDir().mkdir(ProgramDir + QStringLiteral("temp")); // one level; a failure is ignored
+    // One level beside the program; the cache folder of an installed copy may need its
+    // parents. A failure is ignored.
+    const QString temp = TempFolder();
+    if (temp.startsWith(ProgramDir))
+        QDir().mkdir(temp);
+    else
+        QDir().mkpath(temp);
     SystemTempDir = QDir::tempPath() + QLatin1Char('/');
 
     GuardHandler([this] {

@@ -4,15 +4,17 @@ namespace rovana::cli {
 
 QString HelpText(std::span<const Command> commands)
 {
-    QString text = QStringLiteral(
-        "Usage: rovana COMMAND [ARGS]\n"
-        "Reads car recorder clips and cards for scripts: a clip's telemetry, the clips of a\n"
-        "card, the recorder's settings and clock.\n"
-        "\n"
-        "Commands:\n");
-    for (const Command &c : commands)
-        text += QStringLiteral("  rovana %1\n").arg(QString::fromUtf8(c.usage));
-    text += QStringLiteral("\n"
+    // One usage line per command, in the "or:" form that manual-page tools turn into a
+    // synopsis.
+    QString text;
+    for (const Command &c : commands) {
+        text += text.isEmpty() ? QStringLiteral("Usage: ") : QStringLiteral("  or:  ");
+        text += QStringLiteral("rovana %1\n").arg(QString::fromUtf8(c.usage));
+    }
+    text += QStringLiteral("  or:  rovana OPTION\n"
+                           "Reads car recorder clips and cards for scripts: a clip's telemetry, "
+                           "the clips\nof a card, the recorder's settings and clock.\n"
+                           "\n"
                            "Options:\n"
                            "  -h, --help     show this help and exit\n"
                            "  -v, --version  show the version and exit\n");

@@ -19,8 +19,8 @@ struct Invocation
     int exitCode = 2;                 // when not RunCommand
 };
 
-// The help of `rovana --help`: the usage of every command, then the options, in the
-// words of `rovana-viewer --help`.
+// The help of `rovana --help`: the usage of every command, then the options in the words
+// of `rovana-viewer --help`.
 QString HelpText(std::span<const Command> commands);
 
 // Parses the arguments (without the program name) against the command table.

@@ -3,6 +3,7 @@
 #include "support/sample_card.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,12 +55,12 @@ TEST(CommandLines, HelpVersionAndUsageErrorsOfBothPrograms)
         {"rovana-viewer", {"-v"}, 0, "rovana-viewer " + version + "\n", ""},
         {"rovana-viewer", {"--verbose"}, 2, "", "Unknown option 'verbose'"},
         {"rovana-viewer", {"-x", "clip.avi"}, 2, "", "Try 'rovana-viewer --help'."},
-        {"rovana", {"--help"}, 0, "Usage: rovana COMMAND [ARGS]\n", ""},
-        {"rovana", {"-h"}, 0, "Usage: rovana COMMAND", ""},
+        {"rovana", {"--help"}, 0, "Usage: rovana telemetry CLIP", ""},
+        {"rovana", {"-h"}, 0, "Usage: rovana telemetry CLIP", ""},
         {"rovana", {"--version"}, 0, "rovana " + version + "\n", ""},
         {"rovana", {"-v"}, 0, "rovana " + version + "\n", ""},
         {"rovana", {"version"}, 0, "rovana " + version + "\n", ""},
-        {"rovana", {}, 2, "", "Usage: rovana COMMAND"},
+        {"rovana", {}, 2, "", "Usage: rovana telemetry CLIP"},
         {"rovana", {"frobnicate"}, 2, "", "unknown command 'frobnicate'"},
         {"rovana", {"--frobnicate"}, 2, "", "unknown option '--frobnicate'"},
         {"rovana", {"--help", "list"}, 2, "", "Try 'rovana --help'."},
@@ -90,7 +91,10 @@ TEST(CommandLines, BothHelpsNameTheirOptionsInTheSameWords)
     EXPECT_TRUE(cli.out.endsWith(options)) << cli.out.toStdString();
     // Every command of the companion is listed.
     for (const char *command : {"telemetry", "list", "device", "clock", "timezones"})
-        EXPECT_TRUE(cli.out.contains(QStringLiteral("  rovana %1").arg(command))) << command;
+        EXPECT_TRUE(cli.out.contains(
+            QRegularExpression(QStringLiteral("^(Usage: |  or:  )rovana %1\\b").arg(command),
+                               QRegularExpression::MultilineOption)))
+            << command;
 }
 
 } // namespace
