@@ -32,20 +32,21 @@ foreach(size 48 128 256)
 endforeach()
 add_custom_target(rovana-viewer-icons ALL DEPENDS ${icon_pngs})
 
-# Manual pages made from each program's --help and --version.
+# Manual pages made from each program's --help and --version, compressed as Debian wants.
 find_program(HELP2MAN help2man REQUIRED)
 function(rovana_man_page target summary)
   set(page ${desktop_out}/man/${target}.1)
   add_custom_command(
-    OUTPUT ${page}
+    OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${desktop_out}/man
     COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
             ${HELP2MAN} --no-info --section=1 --name=${summary} --output=${page}
             $<TARGET_FILE:${target}>
+    COMMAND gzip -9nf ${page}
     DEPENDS ${target}
     VERBATIM)
-  add_custom_target(${target}-man ALL DEPENDS ${page})
-  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  add_custom_target(${target}-man ALL DEPENDS ${page}.gz)
+  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
 rovana_man_page(rovana-viewer "play car recorder clips with their route and G-sensor graph")
 rovana_man_page(rovana "read car recorder clips and cards from the command line")

@@ -17,7 +17,7 @@ for f in bin/rovana-viewer bin/rovana \
          share/applications/rovana-viewer.desktop \
          share/metainfo/io.github.rovana.RovanaViewer.metainfo.xml \
          share/icons/hicolor/scalable/apps/rovana-viewer.svg \
-         share/man/man1/rovana.1 share/man/man1/rovana-viewer.1; do
+         share/man/man1/rovana.1.gz share/man/man1/rovana-viewer.1.gz; do
   [ -s "$prefix/$f" ] || fail "$f is not installed"
 done
 for size in 48 128 256; do
@@ -36,7 +36,7 @@ grep -q "<release version=\"$version\"" "$prefix/share/metainfo/io.github.rovana
   || fail "metainfo names no release $version"
 
 for page in rovana rovana-viewer; do
-  man -l "$prefix/share/man/man1/$page.1" 2>/dev/null | grep -q "$page $version" \
+  man -l "$prefix/share/man/man1/$page.1.gz" 2>/dev/null | grep -q "$page $version" \
     || fail "man page of $page lacks its version"
 done
 [ "$("$prefix/bin/rovana" --version)" = "rovana $version" ] || fail "installed rovana --version"
