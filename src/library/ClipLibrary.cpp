@@ -139,7 +139,16 @@ void ClipLibrary::ReadCardSettings()
         const QString ini = ConfIniPath();
         cardRoot_ = DriveText(ReadString(ini, kSection, kDefaultKey, listText));
         cardDriveText_ = ReadString(ini, kSection, kDriveTextKey, listText);
-        cboDrive_->setCurrentIndex(FindDriveEntry(comboEntries(cboDrive_), cardDriveText_));
+        const QStringList entries = comboEntries(cboDrive_);
+        if (FindDriveEntry(entries, cardRoot_) < 0) {
+            // The remembered card is not among the card drives now (a folder left behind
+            // by it may still be readable): its clips are not listed; the first present
+            // card is, as on a first start. Nothing is written until the user chooses.
+            cardRoot_ = listText;
+            cboDrive_->setCurrentIndex(entries.isEmpty() ? -1 : 0);
+        } else {
+            cboDrive_->setCurrentIndex(FindDriveEntry(entries, cardDriveText_));
+        }
     } else {
         cardRoot_ = listText;
         WriteString(ConfIniPath(), kSection, kDefaultKey, cardRoot_);
