@@ -21,6 +21,69 @@
     </message>
 </context>
 <context>
+    <name>rovana::KeysHelp</name>
+    <message>
+        <source>Space</source>
+        <translation>스페이스</translation>
+    </message>
+    <message>
+        <source>Play or pause</source>
+        <translation>재생 또는 일시정지</translation>
+    </message>
+    <message>
+        <source>Left / Right arrow</source>
+        <translation>왼쪽 / 오른쪽 화살표</translation>
+    </message>
+    <message>
+        <source>Back or forward 5 seconds</source>
+        <translation>5초 뒤로 또는 앞으로</translation>
+    </message>
+    <message>
+        <source>, / .</source>
+        <translation>, / .</translation>
+    </message>
+    <message>
+        <source>Previous or next picture while paused</source>
+        <translation>일시정지 중 이전 또는 다음 화면</translation>
+    </message>
+    <message>
+        <source>Escape</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Leave full view; undo the flips and the zoom</source>
+        <translation>전체 화면 해제, 반전과 확대 취소</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Save the picture as PNG</source>
+        <translation>화면을 PNG로 저장</translation>
+    </message>
+    <message>
+        <source>Tab, then Space or Enter</source>
+        <translation>Tab 후 스페이스 또는 Enter</translation>
+    </message>
+    <message>
+        <source>Reach a button and press it</source>
+        <translation>버튼으로 이동하여 누르기</translation>
+    </message>
+    <message>
+        <source>F1</source>
+        <translation>F1</translation>
+    </message>
+    <message>
+        <source>This list of keys</source>
+        <translation>이 키 목록</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>키</translation>
+    </message>
+</context>
+<context>
     <name>rovana::PlaybackSpeed</name>
     <message>
         <source>Normal</source>

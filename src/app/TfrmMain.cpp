@@ -1,5 +1,7 @@
 #include "app/TfrmMain.h"
 
+#include "app/KeysHelp.h"
+
 #include "display/PositionSync.h"
 #include "display/RouteMap.h"
 #include "display/SensorGraph.h"
@@ -16,6 +18,7 @@
 #include "widgets/GradientPanel.h"
 #include "widgets/SeekBar.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
@@ -37,6 +40,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
 {
     buildLayout();
     wireSubsystems();
+    makeButtonsReachable();
     setAcceptDrops(true);
     // Keys reach the window before its controls.
     qApp->installEventFilter(this);
@@ -270,6 +274,9 @@ bool TfrmMain::FormKeyPress(int key)
         if (playFront->IsPaused())
             playFront->StepFrame(key == Qt::Key_Comma ? -1 : 1);
         return true;
+    case Qt::Key_F1:
+        ShowMessage(KeysHelpText());
+        return true;
     default:
         return false;
     }
@@ -287,11 +294,56 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && w->window() == this) {
             auto *key = static_cast<QKeyEvent *>(event);
-            if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+                return moveFocusByTab(key->key() == Qt::Key_Tab &&
+                                      !(key->modifiers() & Qt::ShiftModifier));
+            if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+                if (pressFocusedButton(key->key()))
+                    return true;
                 return FormKeyPress(key->key());
+            }
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool TfrmMain::moveFocusByTab(bool forward)
+{
+    // Qt's own Tab passes over the unchecked buttons of an exclusive group, taking their Tab
+    // focus whenever one of them gets the focus (they are meant for the arrow keys, which
+    // seek here): the window gives it back and walks its focus chain itself.
+    for (QAbstractButton *b : findChildren<QAbstractButton *>())
+        b->setFocusPolicy(Qt::TabFocus);
+    QWidget *start = QApplication::focusWidget();
+    if (!start || start->window() != this)
+        start = this;
+    QWidget *w = start;
+    do {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (w != this && w->window() == this && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (w != start);
+    return false;
+}
+
+bool TfrmMain::pressFocusedButton(int key)
+{
+    // Space, Enter and Return press a button the keyboard has reached with Tab; elsewhere
+    // Space stays the play key.
+    if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+    if (!button || button->window() != this || !button->isVisible() || !button->isEnabled())
+        return false;
+    auto *tool = qobject_cast<QToolButton *>(button);
+    if (tool && tool->menu())
+        tool->showMenu();
+    else
+        button->animateClick();
+    return true;
 }
 
 // Whether `path` names a clip by its suffix, as a drop accepts it.

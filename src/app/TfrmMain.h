@@ -203,6 +203,11 @@ private:
     void buildCentre();
     void buildRightColumn();
     void buildCompass();
+    void makeButtonsReachable();
+    // Tab and Shift+Tab: the next or previous control of the window that takes Tab focus.
+    bool moveFocusByTab(bool forward);
+    // Presses the button that has the keyboard focus for Space, Enter or Return.
+    bool pressFocusedButton(int key);
     void placeCompass();
     void wireSubsystems();
     void wirePlayer();

@@ -7,7 +7,10 @@
 #include "widgets/CompassView.h"
 #include "widgets/GradientPanel.h"
 #include "widgets/SeekBar.h"
+#include "widgets/TransportIcons.h"
+#include "widgets/WrapStrip.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QButtonGroup>
@@ -42,7 +45,6 @@ QToolButton *imageButton(QWidget *parent, const char *name, const QString &hint,
     b->setIconSize(QSize(size - 8, size - 8));
     b->setFixedSize(size, size);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
@@ -53,7 +55,6 @@ QToolButton *textButton(QWidget *parent, const char *name, const QString &text, 
     b->setText(text);
     b->setToolTip(hint);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
@@ -123,11 +124,30 @@ void TfrmMain::buildLayout()
                          static_cast<QWidget *>(pnlFront)})
         bar->setSizePolicy(QSizePolicy::Ignored, bar->sizePolicy().verticalPolicy());
     centreColumn->setMinimumSize(0, 0);
+    // The smallest window at which every control still shows whole and apart.
+    setMinimumSize(1024, 700);
 
     tmPlay = new QTimer(this);
     tmPlay->setObjectName(QStringLiteral("tmPlay"));
     tmPlay->setInterval(500);
     tmPlay->setSingleShot(false);
+}
+
+void TfrmMain::makeButtonsReachable()
+{
+    // Every button: reached with Tab (a click does not take the focus, so Space stays the
+    // play key after a click), named for screen readers and explained by a tooltip.
+    for (QAbstractButton *b : findChildren<QAbstractButton *>()) {
+        b->setFocusPolicy(Qt::TabFocus);
+        QString name = b->toolTip();
+        if (name.isEmpty())
+            name = b->text();
+        name.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('&'));
+        if (b->accessibleName().isEmpty())
+            b->setAccessibleName(name);
+        if (b->toolTip().isEmpty())
+            b->setToolTip(name);
+    }
 }
 
 void TfrmMain::buildTopBar()
@@ -262,15 +282,23 @@ void TfrmMain::buildCentre()
     trkBar->setFixedHeight(22);
     ctl->addWidget(trkBar);
 
-    pnlBox = new QWidget(pnlControl);
+    // The transport strip lays its groups out in one row, or in two when the window is
+    // narrow; the control area grows by the second row.
+    auto *strip = new WrapStrip(50, pnlControl);
+    pnlBox = strip;
     pnlBox->setObjectName(QStringLiteral("pnlBox"));
-    pnlBox->setFixedHeight(50);
     pnlBox->setAutoFillBackground(true);
     pnlBox->setPalette(black);
     ctl->addWidget(pnlBox);
-    auto *box = new QHBoxLayout(pnlBox);
-    box->setContentsMargins(8, 2, 8, 2);
-    box->setSpacing(4);
+    const auto group = [strip](std::initializer_list<QWidget *> widgets, bool rightHand = false) {
+        auto *g = new QWidget(strip);
+        auto *row = new QHBoxLayout(g);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        for (QWidget *w : widgets)
+            row->addWidget(w);
+        strip->addGroup(g, rightHand);
+    };
 
     btnFileOpen = imageButton(pnlBox, "btnFileOpen", tr("Open file"), QStyle::SP_DirOpenIcon, 40);
     btnPlayBackward = imageButton(pnlBox, "btnPlayBackward", tr("Play previous file"),
@@ -279,6 +307,10 @@ void TfrmMain::buildCentre()
     btnStop = imageButton(pnlBox, "btnStop", tr("Stop"), QStyle::SP_MediaStop, 40);
     btnNextFrame =
         imageButton(pnlBox, "btnNextFrame", tr("Play next file"), QStyle::SP_MediaSeekForward, 40);
+    btnPlayBackward->setIcon(TransportIcon(TransportGlyph::PreviousFile));
+    btnPlay->setIcon(TransportIcon(TransportGlyph::Play));
+    btnStop->setIcon(TransportIcon(TransportGlyph::Stop));
+    btnNextFrame->setIcon(TransportIcon(TransportGlyph::NextFile));
     // Pressing a transport button leaves it down and releases the others of the group.
     transportGroup = new QButtonGroup(this);
     transportGroup->setExclusive(true);
@@ -286,20 +318,15 @@ void TfrmMain::buildCentre()
         b->setCheckable(true);
         transportGroup->addButton(b);
     }
-    for (QToolButton *b : {btnFileOpen, btnPlayBackward, btnPlay, btnStop, btnNextFrame})
-        box->addWidget(b);
-    box->addSpacing(16);
+    group({btnFileOpen, btnPlayBackward, btnPlay, btnStop, btnNextFrame});
 
-    box->addWidget(caption(pnlBox, tr("Speed")));
     trkSpeed = trackBar(pnlBox, "trkSpeed", -3, 3, 0);
     trkSpeed->setFixedWidth(120);
     trkSpeed->setTickPosition(QSlider::TicksBelow);
     trkSpeed->setPageStep(1);
-    box->addWidget(trkSpeed);
     lblSpeed = caption(pnlBox, SpeedForSliderPosition(0).caption, "lblSpeed");
     lblSpeed->setMinimumWidth(50);
-    box->addWidget(lblSpeed);
-    box->addSpacing(16);
+    group({caption(pnlBox, tr("Speed")), trkSpeed, lblSpeed});
 
     stxTimeStamp = caption(pnlBox, QStringLiteral("00:00:00"), "stxTimeStamp");
     stxDuration = caption(pnlBox, QStringLiteral("/00:00:00"), "stxDuration");
@@ -308,25 +335,20 @@ void TfrmMain::buildCentre()
     timeFont.setBold(true);
     stxTimeStamp->setFont(timeFont);
     stxDuration->setFont(timeFont);
-    box->addWidget(stxTimeStamp);
-    box->addWidget(stxDuration);
-    box->addStretch(1);
+    group({stxTimeStamp, stxDuration});
 
     btnConfig = textButton(pnlBox, "btnConfig", tr("Configuration"), tr("Configuration"));
     btnConfig->hide();
-    box->addWidget(btnConfig);
     btnBright = imageButton(pnlBox, "btnBright", tr("Adjust Brightness, Saturation, Hue"),
                             QStyle::SP_DesktopIcon, 40);
     btnBright->setCheckable(true);
-    box->addWidget(btnBright);
     btnSound = imageButton(pnlBox, "btnSound", tr("Sound On/Off"), QStyle::SP_MediaVolume, 40);
     btnSound->setCheckable(true);
-    box->addWidget(btnSound);
-    box->addWidget(caption(pnlBox, tr("Volume")));
+    group({btnConfig, btnBright, btnSound}, true);
+
     trkVolume = trackBar(pnlBox, "trkVolume", 0, 32767, 64);
     trkVolume->setFixedWidth(120);
     trkVolume->setPageStep(3276);
-    box->addWidget(trkVolume);
     prbLeft = new QProgressBar(pnlBox);
     prbRight = new QProgressBar(pnlBox);
     prbLeft->setObjectName(QStringLiteral("prbLeft"));
@@ -339,8 +361,14 @@ void TfrmMain::buildCentre()
         m->setValue(0);
         m->setTextVisible(false);
         m->setFixedSize(10, 40);
-        box->addWidget(m);
     }
+    group({caption(pnlBox, tr("Volume")), trkVolume, prbLeft, prbRight}, true);
+    // The control area keeps the graph's room below the strip's rows.
+    const auto fitControlArea = [this](int rows) {
+        pnlControl->setFixedHeight(270 + (rows - 1) * 50);
+    };
+    connect(strip, &WrapStrip::rowsChanged, pnlControl, fitControlArea);
+    fitControlArea(strip->rowCount());
 
     // The graph area: legend on the left, then the G-sensor graph with its scale.
     auto *graphRow = new QWidget(pnlControl);

@@ -4,6 +4,7 @@
 #include "library/CardDrives.h"
 #include "library/ClipFolderScan.h"
 #include "library/ClipScanner.h"
+#include "library/ClipTexts.h"
 #include "library/DriveMonitor.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
@@ -105,6 +106,17 @@ void ClipLibrary::setupTable()
     header->setStretchLastSection(false);
     for (int c = 0; c < ClipTableModel::ColumnCount; ++c)
         grdFilesTV_->setColumnWidth(c, kColumnWidths[c]);
+    // The date column fits the widest date of the language (a Korean date is longer than
+    // the English one); the file-name column gives up the room it takes.
+    const QFontMetrics metrics = grdFilesTV_->fontMetrics();
+    const QString widestDate = ClipDateTimeText(QDateTime(QDate(2024, 12, 28), QTime(22, 58, 58)));
+    const int dateWidth =
+        std::max(kColumnWidths[ClipTableModel::colDateTime],
+                 metrics.horizontalAdvance(widestDate) + 2 * metrics.averageCharWidth());
+    const int extra = dateWidth - kColumnWidths[ClipTableModel::colDateTime];
+    grdFilesTV_->setColumnWidth(ClipTableModel::colDateTime, dateWidth);
+    grdFilesTV_->setColumnWidth(ClipTableModel::colFileName,
+                                std::max(100, kColumnWidths[ClipTableModel::colFileName] - extra));
     grdFilesTV_->setColumnHidden(ClipTableModel::colFandR, true);
     grdFilesTV_->setColumnHidden(ClipTableModel::colDir, true);
     QPalette palette = grdFilesTV_->palette();
