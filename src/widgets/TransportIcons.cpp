@@ -30,6 +30,10 @@ QPixmap drawGlyph(TransportGlyph glyph, const QColor &colour, int side)
     case TransportGlyph::Play:
         triangle(9, 26, true);
         break;
+    case TransportGlyph::Pause:
+        p.drawRect(QRectF(9, 8, 5, 16));
+        p.drawRect(QRectF(18, 8, 5, 16));
+        break;
     case TransportGlyph::Stop:
         p.drawRoundedRect(QRectF(8, 8, 16, 16), 1.5, 1.5);
         break;

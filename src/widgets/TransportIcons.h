@@ -5,7 +5,7 @@ namespace rovana {
 
 // The transport strip's glyphs, drawn light so that they read on its black background
 // (the style's own media icons are dark grey there).
-enum class TransportGlyph { PreviousFile, Play, Stop, NextFile };
+enum class TransportGlyph { PreviousFile, Play, Pause, Stop, NextFile };
 
 QIcon TransportIcon(TransportGlyph glyph);
 

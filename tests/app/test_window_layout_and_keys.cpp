@@ -10,6 +10,7 @@
 #include "widgets/CompassView.h"
 #include "widgets/GradientPanel.h"
 #include "widgets/SeekBar.h"
+#include "widgets/TransportIcons.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -328,9 +329,14 @@ TEST(WindowLook, TransportGlyphsReadOnTheirDarkStrip)
     TfrmMain w;
     w.show();
     const double background = luminance(w.pnlBox->palette().color(QPalette::Window));
-    for (QToolButton *b : {w.btnPlayBackward, w.btnPlay, w.btnStop, w.btnNextFrame}) {
+    // The buttons as laid out, and the pause glyph that the play button shows while playing.
+    QList<std::pair<QString, QIcon>> icons;
+    for (QToolButton *b : {w.btnPlayBackward, w.btnPlay, w.btnStop, w.btnNextFrame})
+        icons.append({b->objectName(), b->icon()});
+    icons.append({"pause", TransportIcon(TransportGlyph::Pause)});
+    for (const auto &[name, icon] : icons) {
         for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Active}) {
-            const QImage glyph = b->icon().pixmap(b->iconSize(), mode, QIcon::Off).toImage();
+            const QImage glyph = icon.pixmap(w.btnPlay->iconSize(), mode, QIcon::Off).toImage();
             // The glyph's own colour: its most opaque pixels.
             double sum = 0;
             int count = 0;
@@ -342,9 +348,9 @@ TEST(WindowLook, TransportGlyphsReadOnTheirDarkStrip)
                         ++count;
                     }
                 }
-            ASSERT_GT(count, 20) << b->objectName().toStdString();
+            ASSERT_GT(count, 20) << name.toStdString();
             const double contrast = (sum / count + 0.05) / (background + 0.05);
-            EXPECT_GE(contrast, 7.0) << b->objectName().toStdString();
+            EXPECT_GE(contrast, 7.0) << name.toStdString();
         }
     }
 }
