@@ -4,10 +4,9 @@ set(CPACK_PACKAGE_NAME rovana-viewer)
 set(CPACK_PACKAGE_VENDOR "Rovana")
 set(CPACK_PACKAGE_CONTACT "Rovana Viewer developers <rovana-viewer@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "car recorder clip viewer with route map and G-sensor graph")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Rovana Viewer plays the clips of a two-camera car recorder from its SD card, with the \
-speed, position, compass, route map and G-sensor graph; rovana reads the same data from \
-the command line.")
+set(CPACK_PACKAGE_DESCRIPTION "Rovana Viewer plays the clips of a two-camera car recorder from its SD
+card, with the speed, position, compass, route map and G-sensor graph;
+rovana reads the same data from the command line.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
