@@ -1,4 +1,5 @@
 #include "app/TfrmMain.h"
+#include "app/AfterFirstPaint.h"
 
 #include "app/KeysHelp.h"
 
@@ -387,7 +388,8 @@ void TfrmMain::dropEvent(QDropEvent *event)
     if (path.isEmpty())
         return;
     event->acceptProposedAction();
-    OpenClipFile(path);
+    // The drop ends (and the window repaints) before the clip is opened.
+    RunAfterFirstPaint(this, [this, path] { OpenClipFile(path); });
 }
 
 void TfrmMain::showEvent(QShowEvent *event)

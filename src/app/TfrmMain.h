@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <string>
 
 class QButtonGroup;
 class QComboBox;
@@ -37,6 +38,7 @@ class SeekBar;
 class SensorGraph;
 class SensorLegend;
 class SoundControls;
+class TelemetryLoader;
 class VideoPanel;
 namespace device {
 class TfrmConfig;
@@ -157,6 +159,7 @@ public:
     ClipLibrary *library = nullptr;
     ExportSession *exports = nullptr;
     device::TfrmConfig *configDialog = nullptr;
+    TelemetryLoader *telemetryLoader = nullptr;
 
     // Life cycle (called by Qt's events; public so tests can drive them).
     void FormCreate();
@@ -175,8 +178,10 @@ public:
     void pnlFrontDblClick();
     // Keys the window takes before its controls; true when the key was used.
     bool FormKeyPress(int key);
-    // Reads a clip's telemetry into `telemetry`; false (after saying why) when refused.
+    // Refuses a clip that is not RIFF (after saying why) with false; otherwise empties
+    // `telemetry` and starts reading the clip's tables, which replace it when they arrive.
     bool ReadClipTelemetry(const QString &path);
+    void ShowTelemetryReadError(const QString &path, const std::string &errorText);
     // Saves the picture as shown to a PNG file in the image folder.
     void SaveSnapshot();
     // Opens a clip file as the file dialog does (command line, drop).
@@ -212,6 +217,7 @@ private:
     void wireSubsystems();
     void wirePlayer();
     void wireLibraryAndDisplay();
+    void wireTelemetryLoader();
     void wireExportsAndMenu();
     void placeBrightPanel();
     void centreOnScreen();

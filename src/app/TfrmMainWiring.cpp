@@ -5,6 +5,7 @@
 #include "display/PositionSync.h"
 #include "display/RouteMap.h"
 #include "display/SensorGraph.h"
+#include "display/TelemetryLoader.h"
 #include "export/ExportSession.h"
 #include "library/ClipLibrary.h"
 #include "platform/IniFile.h"
@@ -48,6 +49,7 @@ static void guarded(QObject *context, Sender *sender, Signal signal, std::functi
 void TfrmMain::wireSubsystems()
 {
     wireLibraryAndDisplay();
+    wireTelemetryLoader();
     wirePlayer();
     wireExportsAndMenu();
 }
@@ -71,18 +73,51 @@ void TfrmMain::wireLibraryAndDisplay()
 
 bool TfrmMain::ReadClipTelemetry(const QString &path)
 {
-    const TelemetryReadResult result =
-        rovana::ReadClipTelemetry(QFile::encodeName(path).toStdString(), telemetry);
-    if (result.status == TelemetryReadStatus::NotRiff) {
+    // Only the four-byte test before the open; the rest of the read runs on a worker.
+    const TelemetryReadResult head = CheckRiffHead(QFile::encodeName(path).toStdString());
+    if (head.status == TelemetryReadStatus::NotRiff) {
         ShowMessage(QString::fromLatin1(kNotRiffMessage));
         return false;
     }
-    if (result.status == TelemetryReadStatus::CannotOpen) {
-        ShowError(tr("Cannot open file \"%1\". %2")
-                      .arg(path, QString::fromLocal8Bit(result.errorText.c_str())));
+    if (head.status == TelemetryReadStatus::CannotOpen) {
+        ShowTelemetryReadError(path, head.errorText);
         return false;
     }
+    // The previous clip's tables must not show for this one while its own are read.
+    telemetry = {};
+    telemetryLoader->Load(path);
     return true;
+}
+
+void TfrmMain::ShowTelemetryReadError(const QString &path, const std::string &errorText)
+{
+    ShowError(tr("Cannot open file \"%1\". %2")
+                  .arg(path, QString::fromLocal8Bit(errorText.c_str())));
+}
+
+void TfrmMain::wireTelemetryLoader()
+{
+    telemetryLoader = new TelemetryLoader(this);
+    telemetryLoader->onLoaded = [this](const QString &path, ClipTelemetry &read) {
+        if (path != session->currentClipPath)
+            return; // another kind of clip was opened since
+        GuardHandler([&] {
+            telemetry = std::move(read);
+            routeMap->ClearRoute();
+            routeMap->DrawRoute();
+            Panel5->DrawSensorBackground();
+            if (!telemetry.samples.empty())
+                Panel5->DrawSensorTraces(telemetry.samples);
+            // The second being played gets its fix now, not at the next second.
+            positionSync->lastShownSecond = -1;
+            if (playFront->IsOpen())
+                positionSync->UpdatePositionDisplay(playFront->CurrentPosition(), telemetry, true);
+        });
+    };
+    telemetryLoader->onFailed = [this](const QString &path, const QString &errorText) {
+        if (path == session->currentClipPath)
+            GuardHandler([&] { ShowTelemetryReadError(path, errorText.toStdString()); });
+    };
 }
 
 void TfrmMain::wirePlayer()

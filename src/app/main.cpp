@@ -1,3 +1,4 @@
+#include "app/AfterFirstPaint.h"
 #include "app/ClipHandOver.h"
 #include "app/DarkStyle.h"
 #include "app/SingleInstance.h"
@@ -8,7 +9,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -58,8 +58,9 @@ int main(int argc, char **argv)
     QObject::connect(&handOver, &rovana::ClipHandOverServer::clipHandedOver, &window,
                      &rovana::TfrmMain::TakeHandedClip);
     window.show();
-    // A clip named on the command line (or by the desktop's "Open with") opens at once.
+    // A clip named on the command line (or by the desktop's "Open with") opens as soon as
+    // the window is on the screen.
     if (!clip.isEmpty())
-        QTimer::singleShot(0, &window, [&window, clip] { window.OpenClipFile(clip); });
+        rovana::RunAfterFirstPaint(&window, [&window, clip] { window.OpenClipFile(clip); });
     return app.exec();
 }

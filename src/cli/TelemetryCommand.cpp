@@ -41,26 +41,28 @@ int TelemetryCommand(const QStringList &args)
     if (format != "json" && format != "csv" && format != "gpx")
         return usage("--format must be json, csv or gpx");
 
-    ClipTelemetry telemetry;
-    const TelemetryReadResult r =
-        ReadClipTelemetry(QFile::encodeName(clip).toStdString(), telemetry);
+    // Written as it is decoded: a clip whose size field is damaged can hold far more records
+    // than memory.
+    const TelemetryTextFormat textFormat = format == "csv"   ? TelemetryTextFormat::Csv
+                                           : format == "gpx" ? TelemetryTextFormat::Gpx
+                                                             : TelemetryTextFormat::Json;
+    bool written = true;
+    TelemetryTextWriter writer(
+        textFormat, QFileInfo(clip).completeBaseName().toStdString(), [&](std::string_view piece) {
+            written = written && std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+        });
+    const TelemetryReadResult r = ReadClipTelemetry(QFile::encodeName(clip).toStdString(), writer);
     if (r.status == TelemetryReadStatus::NotRiff) {
         std::fprintf(stderr, "%s\n", kNotRiffMessage);
         return 1;
     }
     if (r.status == TelemetryReadStatus::CannotOpen) {
+        std::fflush(stdout);
         std::fprintf(stderr, "%s: %s\n", qPrintable(clip), r.errorText.c_str());
         return 2;
     }
-    std::string text;
-    if (format == "csv")
-        text = TelemetryCsv(telemetry);
-    else if (format == "gpx")
-        text = TelemetryGpx(telemetry, QFileInfo(clip).completeBaseName().toStdString());
-    else
-        text = TelemetryJson(telemetry);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 2;
+    writer.finish();
+    return written && std::fflush(stdout) == 0 ? 0 : 2;
 }
 
 } // namespace rovana::cli

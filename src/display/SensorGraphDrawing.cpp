@@ -80,7 +80,7 @@ void DrawSensorBackground(QImage &image)
     DrawSensorGrid(image);
 }
 
-QPolygon SensorTracePolyline(const std::vector<GSensorSample> &samples, int GSensorSample::*axis,
+QPolygon SensorTracePolyline(const std::vector<GSensorSample> &samples, SensorValue GSensorSample::*axis,
                              int width, int height)
 {
     const std::size_t n = samples.size();
@@ -145,7 +145,7 @@ QPolygon SensorTracePolyline(const std::vector<GSensorSample> &samples, int GSen
 
 namespace {
 
-void DrawTrace(QImage &image, const std::vector<GSensorSample> &samples, int GSensorSample::*axis,
+void DrawTrace(QImage &image, const std::vector<GSensorSample> &samples, SensorValue GSensorSample::*axis,
                const QColor &colour)
 {
     QPainter p(&image);

@@ -36,7 +36,7 @@ int SensorCursorOffset(double position, double maximum, int width);
 // are reduced to the column's first, topmost, bottommost and last point, which draws the same
 // pixels as every sample would, so an hour of samples costs a few thousand points and a
 // single-sample spike stays visible.
-QPolygon SensorTracePolyline(const std::vector<GSensorSample> &samples, int GSensorSample::*axis,
+QPolygon SensorTracePolyline(const std::vector<GSensorSample> &samples, SensorValue GSensorSample::*axis,
                              int width, int height);
 
 // The drawing steps, each on the whole image (its width and height are W and H).

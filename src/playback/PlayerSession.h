@@ -48,7 +48,8 @@ struct PlayerSessionLinks
     std::function<void(int)> focusRecord;
     std::function<QString(int)> recordPath;
     std::function<void(int, const QString &)> setFrontMark;
-    // Telemetry: read a clip's tables (false: refused, the reader has said why).
+    // Telemetry: starts reading a clip's tables, which may arrive after the open (false:
+    // refused, the reader has said why).
     std::function<bool(const QString &)> readClipTelemetry;
     std::function<void()> clearRoute;
     std::function<void()> drawRoute;

@@ -1,8 +1,10 @@
 #include "telemetry/ChunkLocator.h"
 
+#include "telemetry/RiffWalk.h"
 #include "telemetry/TagSearch.h"
 
 #include <string_view>
+#include <vector>
 
 namespace rovana {
 
@@ -31,16 +33,64 @@ struct AnchoredChunk
 };
 } // namespace
 
-bool FindTelemetryChunks(int fd, TelemetryChunkOffsets &out)
+bool FindTelemetryChunks(int fd, TelemetryChunkOffsets &out, bool gps, bool gsen)
 {
-    static constexpr std::string_view kTags[] = {"gpsa", "gps0", "gsea", "gsen"};
-    AnchoredChunk gps, gsen;
-    const bool ok = ScanForTags(fd, 0, kTags, [&](size_t tag, int64_t offset) {
-        (tag < 2 ? gps : gsen).note(tag % 2 == 0, offset);
-        return !(gps.settled() && gsen.settled());
+    // Tags in pairs: anchor, then chunk id.
+    std::vector<std::string_view> tags;
+    std::vector<AnchoredChunk *> owners;
+    AnchoredChunk gpsSeen, gsenSeen;
+    if (gps) {
+        tags.insert(tags.end(), {"gpsa", "gps0"});
+        owners.push_back(&gpsSeen);
+    }
+    if (gsen) {
+        tags.insert(tags.end(), {"gsea", "gsen"});
+        owners.push_back(&gsenSeen);
+    }
+    if (tags.empty())
+        return true;
+    const bool ok = ScanForTags(fd, 0, tags, [&](size_t tag, int64_t offset) {
+        owners[tag / 2]->note(tag % 2 == 0, offset);
+        for (const AnchoredChunk *o : owners) {
+            if (!o->settled())
+                return true;
+        }
+        return false;
     });
-    out = {gps.chunk(), gsen.chunk()};
+    if (gps) {
+        out.gps = gpsSeen.chunk();
+        out.gpsEnd = -1;
+    }
+    if (gsen) {
+        out.gsen = gsenSeen.chunk();
+        out.gsenEnd = -1;
+    }
     return ok;
+}
+
+bool LocateTelemetryChunks(int fd, int64_t fileSize, TelemetryChunkOffsets &out)
+{
+    out = {};
+    StructuredTelemetry walked;
+    // Only a sound structure is trusted; otherwise both chunks are searched byte by byte.
+    if (!WalkRiffForTelemetry(fd, fileSize, walked))
+        walked = {};
+    // An anchor chunk without its data chunk inside: the id is searched from that anchor, as
+    // the byte search does from the first anchor.
+    const auto place = [fd](const StructuredChunk &c, const char *id, int64_t &chunk,
+                            int64_t &end) {
+        if (c.chunk >= 0) {
+            chunk = c.chunk;
+            end = c.end;
+        } else {
+            chunk = FindTagOffset(fd, id, c.anchor);
+        }
+    };
+    if (walked.gps.anchor >= 0)
+        place(walked.gps, "gps0", out.gps, out.gpsEnd);
+    if (walked.gsen.anchor >= 0)
+        place(walked.gsen, "gsen", out.gsen, out.gsenEnd);
+    return FindTelemetryChunks(fd, out, walked.gps.anchor < 0, walked.gsen.anchor < 0);
 }
 
 } // namespace rovana

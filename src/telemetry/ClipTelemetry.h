@@ -17,17 +17,21 @@ struct GpsFix
     double longitude = 0; // degrees, east positive, 6 decimals
     double auxValue = 0;  // signed field at record offset 16, negatives as 0
     int32_t speedKmh = 0;
+    std::array<uint8_t, 4> auxBytes{};
     // The record's clock; empty while no record of the read carried a time yet.
     std::optional<FixTime> fixTime;
-    std::array<uint8_t, 4> auxBytes{};
 };
+// A fix takes 1.5 times its stored 32 bytes: a clip's table stays near the chunk's size.
+static_assert(sizeof(GpsFix) <= 48);
 
-// One G-sensor sample: the three stored bytes minus 127, in file order.
+// One G-sensor sample: the three stored bytes minus 127 (-127 to 128), in file order. Two
+// bytes a value keep a table at twice the stored size.
+using SensorValue = int16_t;
 struct GSensorSample
 {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t z = 0;
+    SensorValue x = 0;
+    SensorValue y = 0;
+    SensorValue z = 0;
 };
 
 struct ClipTelemetry

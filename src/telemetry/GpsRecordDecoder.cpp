@@ -64,7 +64,7 @@ GpsFix DecodeGpsRecord(const uint8_t *r, std::optional<FixTime> &lastTime)
 
 GSensorSample DecodeGSensorSample(const uint8_t *s)
 {
-    return {int32_t(s[0]) - 127, int32_t(s[1]) - 127, int32_t(s[2]) - 127};
+    return {int16_t(s[0] - 127), int16_t(s[1] - 127), int16_t(s[2] - 127)};
 }
 
 } // namespace rovana

@@ -60,49 +60,29 @@ std::string XmlEscaped(const std::string &text)
     }
     return s;
 }
+constexpr size_t kWriteAt = 64 * 1024; // pieces handed on at about this size
 } // namespace
 
-std::string TelemetryJson(const ClipTelemetry &t)
+TelemetryTextWriter::TelemetryTextWriter(TelemetryTextFormat format, std::string trackName,
+                                         Write write)
+    : format_(format), trackName_(std::move(trackName)), write_(std::move(write))
 {
-    std::string s = "{\"fixes\":[";
-    for (size_t i = 0; i < t.fixes.size(); ++i) {
-        const GpsFix &f = t.fixes[i];
-        if (i)
-            s += ',';
-        s += "{\"latitude\":" + JsonNumber(f.latitude, 6);
-        s += ",\"longitude\":" + JsonNumber(f.longitude, 6);
-        s += ",\"auxValue\":" + JsonNumber(f.auxValue, 0);
-        s += ",\"speedKmh\":" + std::to_string(f.speedKmh);
-        s += ",\"fixTime\":" + (f.fixTime ? "\"" + FixTimeIsoText(*f.fixTime) + "\"" : "null");
-        s += ",\"auxBytes\":\"" + Hex(f.auxBytes) + "\"}";
-    }
-    s += "],\"samples\":[";
-    for (size_t i = 0; i < t.samples.size(); ++i) {
-        const GSensorSample &g = t.samples[i];
-        if (i)
-            s += ',';
-        s +=
-            '[' + std::to_string(g.x) + ',' + std::to_string(g.y) + ',' + std::to_string(g.z) + ']';
-    }
-    s += "]}\n";
-    return s;
 }
 
-std::string TelemetryCsv(const ClipTelemetry &t)
+void TelemetryTextWriter::begin()
 {
-    std::string s = "index,latitude,longitude,speed_kmh,fix_time\n";
-    for (size_t i = 0; i < t.fixes.size(); ++i) {
-        const GpsFix &f = t.fixes[i];
-        s += std::to_string(i) + ',' + Decimal(f.latitude, 6) + ',' + Decimal(f.longitude, 6) +
-             ',' + std::to_string(f.speedKmh) + ',' +
-             (f.fixTime ? FixTimeIsoText(*f.fixTime) : std::string()) + '\n';
-    }
-    return s;
-}
-
-std::string TelemetryGpx(const ClipTelemetry &t, const std::string &trackName)
-{
-    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    if (begun_)
+        return;
+    begun_ = true;
+    switch (format_) {
+    case TelemetryTextFormat::Json:
+        pending_ += "{\"fixes\":[";
+        break;
+    case TelemetryTextFormat::Csv:
+        pending_ += "index,latitude,longitude,speed_kmh,fix_time\n";
+        break;
+    case TelemetryTextFormat::Gpx:
+        pending_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                     "<gpx version=\"1.1\" creator=\"rovana " ROVANA_VERSION_TEXT "\""
                     " xmlns=\"http://www.topografix.com/GPX/1/1\""
                     " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
@@ -110,21 +90,119 @@ std::string TelemetryGpx(const ClipTelemetry &t, const std::string &trackName)
                     " http://www.topografix.com/GPX/1/1/gpx.xsd\">\n"
                     "  <trk>\n"
                     "    <name>" +
-                    XmlEscaped(trackName) +
+                    XmlEscaped(trackName_) +
                     "</name>\n"
                     "    <trkseg>\n";
-    for (const GpsFix &f : t.fixes) {
+        break;
+    }
+}
+
+void TelemetryTextWriter::flush(bool always)
+{
+    if (pending_.empty() || (!always && pending_.size() < kWriteAt))
+        return;
+    write_(pending_);
+    pending_.clear();
+}
+
+void TelemetryTextWriter::fix(const GpsFix &f)
+{
+    begin();
+    const int64_t index = fixIndex_++;
+    std::string &s = pending_;
+    switch (format_) {
+    case TelemetryTextFormat::Json:
+        if (index)
+            s += ',';
+        s += "{\"latitude\":" + JsonNumber(f.latitude, 6);
+        s += ",\"longitude\":" + JsonNumber(f.longitude, 6);
+        s += ",\"auxValue\":" + JsonNumber(f.auxValue, 0);
+        s += ",\"speedKmh\":" + std::to_string(f.speedKmh);
+        s += ",\"fixTime\":" + (f.fixTime ? "\"" + FixTimeIsoText(*f.fixTime) + "\"" : "null");
+        s += ",\"auxBytes\":\"" + Hex(f.auxBytes) + "\"}";
+        break;
+    case TelemetryTextFormat::Csv:
+        s += std::to_string(index) + ',' + Decimal(f.latitude, 6) + ',' + Decimal(f.longitude, 6) +
+             ',' + std::to_string(f.speedKmh) + ',' +
+             (f.fixTime ? FixTimeIsoText(*f.fixTime) : std::string()) + '\n';
+        break;
+    case TelemetryTextFormat::Gpx:
         if (!(std::fabs(f.latitude) <= 90 && std::fabs(f.longitude) <= 180))
-            continue; // also drops values that are not numbers
+            break; // also drops values that are not numbers
         s += "      <trkpt lat=\"" + Decimal(f.latitude, 6) + "\" lon=\"" +
              Decimal(f.longitude, 6) + "\">";
         // The recorder's clock minus nine hours is UTC.
         if (f.fixTime)
             s += "<time>" + FixTimeIsoText(*f.fixTime) + "Z</time>";
         s += "</trkpt>\n";
+        break;
     }
-    s += "    </trkseg>\n  </trk>\n</gpx>\n";
-    return s;
+    flush(false);
+}
+
+void TelemetryTextWriter::samplesBegin(int64_t)
+{
+    begin();
+    if (!inSamples_ && format_ == TelemetryTextFormat::Json)
+        pending_ += "],\"samples\":[";
+    inSamples_ = true;
+}
+
+void TelemetryTextWriter::sample(const GSensorSample &g)
+{
+    if (format_ != TelemetryTextFormat::Json)
+        return; // only the JSON form holds samples
+    samplesBegin(0);
+    if (sampleIndex_++)
+        pending_ += ',';
+    pending_ +=
+        '[' + std::to_string(g.x) + ',' + std::to_string(g.y) + ',' + std::to_string(g.z) + ']';
+    flush(false);
+}
+
+void TelemetryTextWriter::finish()
+{
+    if (finished_)
+        return;
+    samplesBegin(0);
+    finished_ = true;
+    if (format_ == TelemetryTextFormat::Json)
+        pending_ += "]}\n";
+    else if (format_ == TelemetryTextFormat::Gpx)
+        pending_ += "    </trkseg>\n  </trk>\n</gpx>\n";
+    flush(true);
+}
+
+namespace {
+std::string WholeText(const ClipTelemetry &t, TelemetryTextFormat format,
+                      const std::string &trackName = {})
+{
+    std::string text;
+    TelemetryTextWriter w(format, trackName, [&](std::string_view piece) { text += piece; });
+    w.fixesBegin(int64_t(t.fixes.size()));
+    for (const GpsFix &f : t.fixes)
+        w.fix(f);
+    w.samplesBegin(int64_t(t.samples.size()));
+    for (const GSensorSample &g : t.samples)
+        w.sample(g);
+    w.finish();
+    return text;
+}
+} // namespace
+
+std::string TelemetryJson(const ClipTelemetry &t)
+{
+    return WholeText(t, TelemetryTextFormat::Json);
+}
+
+std::string TelemetryCsv(const ClipTelemetry &t)
+{
+    return WholeText(t, TelemetryTextFormat::Csv);
+}
+
+std::string TelemetryGpx(const ClipTelemetry &t, const std::string &trackName)
+{
+    return WholeText(t, TelemetryTextFormat::Gpx, trackName);
 }
 
 } // namespace rovana

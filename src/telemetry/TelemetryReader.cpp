@@ -42,14 +42,16 @@ TelemetryReadResult SystemError(int error)
 }
 
 // Where a chunk's records lie: the size field taken as it stands, but only records that
-// start inside the file count, so a damaged size never produces phantom records.
+// start inside the file count, and only whole records inside the chunk that holds it when the
+// structure placed it, so a damaged size never produces phantom records.
 struct ChunkExtent
 {
     int64_t dataStart = 0;
     int64_t count = 0;
 };
 
-bool ReadChunkExtent(int fd, int64_t chunk, int64_t fileSize, int recordSize, ChunkExtent &out)
+bool ReadChunkExtent(int fd, int64_t chunk, int64_t end, int64_t fileSize, int recordSize,
+                     ChunkExtent &out)
 {
     uint8_t header[8] = {};
     // Bytes past the end of the file stay as they were: the buffers start zeroed.
@@ -59,8 +61,12 @@ bool ReadChunkExtent(int fd, int64_t chunk, int64_t fileSize, int recordSize, Ch
                                  uint32_t(header[6]) << 16 | uint32_t(header[7]) << 24);
     out.dataStart = chunk + 8;
     const int64_t available = std::max<int64_t>(fileSize - out.dataStart, 0);
-    const int64_t inFile = (available + recordSize - 1) / recordSize;
-    out.count = size < 0 ? 0 : std::min<int64_t>(size / recordSize, inFile);
+    int64_t count =
+        size < 0 ? 0
+                 : std::min<int64_t>(size / recordSize, (available + recordSize - 1) / recordSize);
+    if (end >= 0)
+        count = std::min<int64_t>(count, std::max<int64_t>(end - out.dataStart, 0) / recordSize);
+    out.count = count;
     return true;
 }
 
@@ -82,9 +88,30 @@ bool ForEachRecord(int fd, const ChunkExtent &extent, int recordSize, Decode dec
     return true;
 }
 
+bool IsRiffHead(int fd, int &error)
+{
+    uint8_t magic[4] = {};
+    const ssize_t got = ReadAt(fd, magic, sizeof magic, 0);
+    error = got < 0 ? errno : 0;
+    return got == 4 && std::memcmp(magic, "RIFF", 4) == 0;
+}
+
 } // namespace
 
-TelemetryReadResult ReadClipTelemetry(const std::string &path, ClipTelemetry &telemetry)
+TelemetryReadResult CheckRiffHead(const std::string &path)
+{
+    FileHandle file(path);
+    if (file.fd() < 0)
+        return SystemError(errno);
+    int error = 0;
+    if (IsRiffHead(file.fd(), error))
+        return {};
+    if (error)
+        return SystemError(error);
+    return {TelemetryReadStatus::NotRiff, kNotRiffMessage};
+}
+
+TelemetryReadResult ReadClipTelemetry(const std::string &path, TelemetrySink &sink)
 {
     FileHandle file(path);
     if (file.fd() < 0)
@@ -95,43 +122,43 @@ TelemetryReadResult ReadClipTelemetry(const std::string &path, ClipTelemetry &te
     };
     if (::fstat(fd, &st) != 0)
         return SystemError(errno);
-
-    uint8_t magic[4] = {};
-    const ssize_t got = ::pread(fd, magic, sizeof magic, 0);
-    if (got < 0)
-        return SystemError(errno);
-    if (got < 4 || std::memcmp(magic, "RIFF", 4) != 0)
-        return {TelemetryReadStatus::NotRiff, kNotRiffMessage};
+    int error = 0;
+    if (!IsRiffHead(fd, error))
+        return error ? SystemError(error)
+                     : TelemetryReadResult{TelemetryReadStatus::NotRiff, kNotRiffMessage};
 
     TelemetryChunkOffsets chunks;
-    if (!FindTelemetryChunks(fd, chunks))
+    const int64_t fileSize = st.st_size;
+    if (!LocateTelemetryChunks(fd, fileSize, chunks))
         return SystemError(errno);
 
-    ClipTelemetry result;
-    const int64_t fileSize = st.st_size;
-    if (chunks.gps >= 0) {
-        ChunkExtent extent;
-        std::optional<FixTime> lastTime;
-        if (!ReadChunkExtent(fd, chunks.gps, fileSize, kGpsRecordSize, extent))
-            return SystemError(errno);
-        result.fixes.reserve(size_t(extent.count));
-        if (!ForEachRecord(fd, extent, kGpsRecordSize, [&](const uint8_t *r) {
-                result.fixes.push_back(DecodeGpsRecord(r, lastTime));
-            }))
-            return SystemError(errno);
-    }
-    if (chunks.gsen >= 0) {
-        ChunkExtent extent;
-        if (!ReadChunkExtent(fd, chunks.gsen, fileSize, kGSensorSampleSize, extent))
-            return SystemError(errno);
-        result.samples.reserve(size_t(extent.count));
-        if (!ForEachRecord(fd, extent, kGSensorSampleSize, [&](const uint8_t *s) {
-                result.samples.push_back(DecodeGSensorSample(s));
-            }))
-            return SystemError(errno);
-    }
-    telemetry = std::move(result);
+    ChunkExtent fixes, samples;
+    if (chunks.gps >= 0 &&
+        !ReadChunkExtent(fd, chunks.gps, chunks.gpsEnd, fileSize, kGpsRecordSize, fixes))
+        return SystemError(errno);
+    if (chunks.gsen >= 0 &&
+        !ReadChunkExtent(fd, chunks.gsen, chunks.gsenEnd, fileSize, kGSensorSampleSize, samples))
+        return SystemError(errno);
+
+    sink.fixesBegin(fixes.count);
+    std::optional<FixTime> lastTime;
+    if (!ForEachRecord(fd, fixes, kGpsRecordSize,
+                       [&](const uint8_t *r) { sink.fix(DecodeGpsRecord(r, lastTime)); }))
+        return SystemError(errno);
+    sink.samplesBegin(samples.count);
+    if (!ForEachRecord(fd, samples, kGSensorSampleSize,
+                       [&](const uint8_t *s) { sink.sample(DecodeGSensorSample(s)); }))
+        return SystemError(errno);
     return {};
+}
+
+TelemetryReadResult ReadClipTelemetry(const std::string &path, ClipTelemetry &telemetry)
+{
+    TelemetryTables tables;
+    TelemetryReadResult r = ReadClipTelemetry(path, tables);
+    if (r.ok())
+        telemetry = std::move(tables.tables);
+    return r;
 }
 
 } // namespace rovana

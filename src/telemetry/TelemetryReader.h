@@ -1,6 +1,7 @@
 #pragma once
 // Reads the GPS records and G-sensor samples that the recorder writes into its AVI clips.
 #include "telemetry/ClipTelemetry.h"
+#include "telemetry/TelemetrySink.h"
 
 #include <string>
 
@@ -22,6 +23,15 @@ struct TelemetryReadResult
 
     bool ok() const { return status == TelemetryReadStatus::Ok; }
 };
+
+// Only the test of the first four bytes: cheap enough to make before a clip is opened.
+TelemetryReadResult CheckRiffHead(const std::string &path);
+
+// Reads the clip at `path` and hands its records to `sink` as they are decoded. The records
+// of a chunk end where the chunk that holds it ends when the file's structure is sound, and
+// at the file's end otherwise. On NotRiff or a failure to open, `sink` receives nothing; a
+// read error later ends the read with CannotOpen after what was decoded so far.
+TelemetryReadResult ReadClipTelemetry(const std::string &path, TelemetrySink &sink);
 
 // Reads the clip at `path` into `telemetry`, replacing both tables; a table whose chunk is
 // missing becomes empty. On any failure `telemetry` is left exactly as it was. Shows nothing:

@@ -18,7 +18,7 @@ QColor At(const QImage &img, int x, int y)
 
 std::vector<GSensorSample> Samples(std::size_t n, int x, int y, int z)
 {
-    return std::vector<GSensorSample>(n, GSensorSample{x, y, z});
+    return std::vector<GSensorSample>(n, GSensorSample{SensorValue(x), SensorValue(y), SensorValue(z)});
 }
 
 // Screenshots for a person to look at, when asked for.
@@ -101,7 +101,7 @@ QImage EverySampleDrawn(const std::vector<GSensorSample> &samples)
     QImage img(798, 137, QImage::Format_RGB32);
     DrawSensorBackground(img);
     const std::size_t n = samples.size();
-    auto trace = [&](int GSensorSample::*axis, const QColor &colour) {
+    auto trace = [&](SensorValue GSensorSample::*axis, const QColor &colour) {
         QPolygon line;
         for (std::size_t i = 0; i < n; ++i)
             line << QPoint(SensorTraceX(i, n, 798), SensorTraceY(samples[i].*axis, 137));

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The slow-card bench: a 60 s 1080p clip of about 260 MB with its telemetry at the end, served
+# through FUSE at RATE MB/s with direct I/O (no page cache), and, side by side in one run:
+#   - the viewer's telemetry read against a whole-file read of the same clip;
+#   - the bytes the telemetry read took from the card;
+#   - the main window's OpenClipFile to first picture against
+#     `ffmpeg -i CLIP -map 0:0 -frames:v 1 -f null -` on the same mount.
+# Needs /dev/fuse, python3-fusepy, ffmpeg, xvfb and a build with the bench_slow_card target.
+#
+#   bench/slow_card/run.sh [BUILD_DIR] [--rate MBPS] [--rounds N] [--work DIR]
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "$here/../.." && pwd)/build
+rate=40
+rounds=3
+work=/tmp/rovana-slow-card
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --rate) rate=$2; shift 2 ;;
+    --rounds) rounds=$2; shift 2 ;;
+    --work) work=$2; shift 2 ;;
+    *) build=$1; shift ;;
+  esac
+done
+bench="$build/bin/bench_slow_card"
+[ -x "$bench" ] || bench="$build/bench/slow_card/bench_slow_card"
+[ -x "$bench" ] || { echo "build the bench_slow_card target first" >&2; exit 2; }
+[ -e /dev/fuse ] || { echo "/dev/fuse is missing: no FUSE here" >&2; exit 2; }
+
+mkdir -p "$work/card" "$work/mnt"
+clip="$work/card/clip.avi"
+if [ ! -s "$clip" ]; then
+  echo "making the clip (60 s, front 1920x1080 and rear 1280x720, H.264, sound)..."
+  ffmpeg -y -hide_banner -loglevel error \
+    -f lavfi -i testsrc2=size=1920x1080:rate=30:duration=60 \
+    -f lavfi -i testsrc=size=1280x720:rate=30:duration=60 \
+    -f lavfi -i sine=frequency=440:sample_rate=16000:duration=60 \
+    -map 0:v -map 1:v -map 2:a -c:v libx264 -preset ultrafast -g 30 \
+    -b:v:0 32M -maxrate:v:0 32M -bufsize:v:0 64M -b:v:1 6M -c:a pcm_s16le -ac 1 "$clip.part"
+  "$bench" append "$clip.part" 60
+  mv "$clip.part" "$clip"
+fi
+size=$(stat -c %s "$clip")
+
+stats="$work/stats.json"
+rm -f "$stats"
+/usr/bin/python3 "$here/slow_card_fs.py" "$work/card" "$work/mnt" --rate "$rate" --stats "$stats" &
+fs=$!
+cleanup() { umount "$work/mnt" 2>/dev/null || fusermount -u "$work/mnt" 2>/dev/null || true; wait "$fs" 2>/dev/null || true; }
+trap cleanup EXIT
+for _ in $(seq 50); do mountpoint -q "$work/mnt" && break; sleep 0.1; done
+mountpoint -q "$work/mnt" || { echo "the FUSE card did not mount" >&2; exit 1; }
+card="$work/mnt/clip.avi"
+
+read_bytes() { /usr/bin/python3 -c 'import json,sys
+try: print(json.load(open(sys.argv[1]))["bytes"].get("/clip.avi", 0))
+except FileNotFoundError: print(0)' "$stats"; }
+now() { date +%s.%N; }
+ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) * 1000 }'; }
+ratio() { awk -v a="$1" -v b="$2" -v k="$3" 'BEGIN { printf "%.2f", k * a / b }'; }
+
+echo "clip: $size bytes, card at $rate MB/s, $rounds rounds ($(nproc) cores, machine shared: busy)"
+printf '%-6s %14s %14s %10s %14s %16s %14s %14s\n' round whole_read_ms telemetry_ms ratio telemetry_B \
+  ffmpeg_pic_ms viewer_pic_ms ratio
+for r in $(seq "$rounds"); do
+  t0=$(now); dd if="$card" of=/dev/null bs=1M status=none; t1=$(now)
+  whole=$(ms "$t0" "$t1")
+
+  b0=$(read_bytes)
+  tel=$("$bench" telemetry "$card" | awk '{print $2}')
+  b1=$(read_bytes)
+  telbytes=$((b1 - b0))
+
+  b0=$(read_bytes)
+  t0=$(now)
+  ffmpeg -hide_banner -loglevel error -i "$card" -map 0:0 -frames:v 1 -f null -
+  t1=$(now)
+  ff=$(ms "$t0" "$t1")
+  ffbytes=$(($(read_bytes) - b0))
+
+  b0=$(read_bytes)
+
+  out=$(QTWEBENGINE_DISABLE_SANDBOX=1 SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$(mktemp -d) \
+        xvfb-run -a -s "-screen 0 1600x1000x24" "$bench" open "$card" 2>/dev/null | tail -1)
+  pic=$(echo "$out" | awk '{for (i = 1; i < NF; i++) if ($i == "first_picture_ms") print $(i + 1)}')
+  shown=$(echo "$out" | awk '{for (i = 1; i < NF; i++) if ($i == "telemetry_shown_ms") print $(i + 1)}')
+  viewerbytes=$(($(read_bytes) - b0))
+  paint=$(echo "$out" | awk '{for (i = 1; i < NF; i++) if ($i == "window_paint_ms") print $(i + 1)}')
+
+  printf '%-6s %14s %14s %9s%% %14s %16s %14s %13sx   (viewer: telemetry shown %s ms, window painted %s ms after show; bytes read: ffmpeg %s, viewer run (open, first picture, telemetry, exit) %s)\n' \
+    "$r" "$whole" "$tel" "$(ratio "$tel" "$whole" 100)" "$telbytes" "$ff" "$pic" \
+    "$(ratio "$pic" "$ff" 1)" "$shown" "$paint" "$ffbytes" "$viewerbytes"
+done

@@ -1,0 +1,123 @@
+// The telemetry read on a worker: only the latest clip's result is delivered, on the loader's
+// thread, and a read error arrives as an error.
+#include "display/TelemetryLoader.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSemaphore>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace rovana {
+namespace {
+
+// Processes events until `done` holds or five seconds pass.
+bool WaitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// A reader whose clip "slow" waits for release(); every clip gives as many fixes as its name
+// is long, and "bad" fails as an unreadable card does.
+struct FakeReader
+{
+    std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
+
+    TelemetryLoader::ReadFunction function() const
+    {
+        return [gate = gate](const std::string &path, ClipTelemetry &t) {
+            if (path == "slow")
+                gate->acquire();
+            if (path == "bad")
+                return TelemetryReadResult{TelemetryReadStatus::CannotOpen, "Input/output error"};
+            t.fixes.resize(path.size());
+            return TelemetryReadResult{};
+        };
+    }
+    void release() { gate->release(); }
+};
+
+struct Delivered
+{
+    QStringList loaded, failed, dropped;
+    std::vector<size_t> fixes;
+    Qt::HANDLE thread = nullptr;
+
+    explicit Delivered(TelemetryLoader &loader)
+    {
+        loader.onLoaded = [this](const QString &path, ClipTelemetry &t) {
+            loaded << path;
+            fixes.push_back(t.fixes.size());
+            thread = QThread::currentThreadId();
+        };
+        loader.onFailed = [this](const QString &path, const QString &text) {
+            failed << path + ": " + text;
+        };
+        QObject::connect(&loader, &TelemetryLoader::Dropped,
+                         [this](const QString &path) { dropped << path; });
+    }
+};
+
+TEST(TelemetryLoader, AResultForAnEarlierClipIsDroppedWhenItArrivesLate)
+{
+    FakeReader reader;
+    TelemetryLoader loader(nullptr, reader.function());
+    Delivered d(loader);
+    loader.Load("slow");
+    loader.Load("quick");
+    ASSERT_TRUE(WaitFor([&] { return !d.loaded.isEmpty(); }));
+    EXPECT_EQ(d.loaded, QStringList{"quick"});
+    EXPECT_EQ(d.fixes, std::vector<size_t>{5});
+    EXPECT_EQ(d.thread, QThread::currentThreadId());
+
+    reader.release();
+    ASSERT_TRUE(WaitFor([&] { return !d.dropped.isEmpty(); }));
+    EXPECT_EQ(d.dropped, QStringList{"slow"});
+    EXPECT_EQ(d.loaded, QStringList{"quick"});
+}
+
+TEST(TelemetryLoader, ForgetDropsTheReadInFlight)
+{
+    FakeReader reader;
+    TelemetryLoader loader(nullptr, reader.function());
+    Delivered d(loader);
+    loader.Load("slow");
+    loader.Forget();
+    reader.release();
+    ASSERT_TRUE(WaitFor([&] { return !d.dropped.isEmpty(); }));
+    EXPECT_TRUE(d.loaded.isEmpty());
+}
+
+TEST(TelemetryLoader, AReadErrorIsDeliveredAsAnError)
+{
+    FakeReader reader;
+    TelemetryLoader loader(nullptr, reader.function());
+    Delivered d(loader);
+    loader.Load("bad");
+    ASSERT_TRUE(WaitFor([&] { return !d.failed.isEmpty(); }));
+    EXPECT_EQ(d.failed, QStringList{"bad: Input/output error"});
+    EXPECT_TRUE(d.loaded.isEmpty());
+}
+
+// A loader destroyed while its read still runs: the read ends on its own and delivers nothing.
+TEST(TelemetryLoader, AReadOutlivingItsLoaderGoesNowhere)
+{
+    FakeReader reader;
+    bool delivered = false;
+    {
+        TelemetryLoader loader(nullptr, reader.function());
+        loader.onLoaded = [&](const QString &, ClipTelemetry &) { delivered = true; };
+        loader.Load("slow");
+    }
+    reader.release();
+    QThread::msleep(50);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(delivered);
+}
+
+} // namespace
+} // namespace rovana
