@@ -91,6 +91,21 @@
     </message>
 </context>
 <context>
+    <name>rovana::SensorLegend</name>
+    <message>
+        <source>Left/Right</source>
+        <translation>좌/우</translation>
+    </message>
+    <message>
+        <source>Front/Rear</source>
+        <translation>앞/뒤</translation>
+    </message>
+    <message>
+        <source>Up/Down</source>
+        <translation>상/하</translation>
+    </message>
+</context>
+<context>
     <name>rovana::TfrmMain</name>
     <message>
         <source>There is no selected file!</source>

@@ -151,11 +151,11 @@ SensorLegend::SensorLegend(QWidget *parent) : QWidget(parent)
     setFixedSize(80, 61);
     QFont font = this->font();
     font.setPixelSize(11);
-    Label4 = Caption(this, "Label4", QStringLiteral("Left/Right"), kSensorTraceX, font);
+    Label4 = Caption(this, "Label4", tr("Left/Right"), kSensorTraceX, font);
     Label4->setGeometry(8, 0, 72, 13);
-    Label6 = Caption(this, "Label6", QStringLiteral("Front/Rear"), kSensorTraceZ, font);
+    Label6 = Caption(this, "Label6", tr("Front/Rear"), kSensorTraceZ, font);
     Label6->setGeometry(0, 24, 80, 13);
-    Label5 = Caption(this, "Label5", QStringLiteral("Up/Down"), kSensorTraceY, font);
+    Label5 = Caption(this, "Label5", tr("Up/Down"), kSensorTraceY, font);
     Label5->setGeometry(8, 48, 72, 13);
 }
 
