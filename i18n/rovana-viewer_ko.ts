@@ -82,6 +82,14 @@
         <source>Keys</source>
         <translation>키</translation>
     </message>
+    <message>
+        <source>] / [</source>
+        <translation>] / [</translation>
+    </message>
+    <message>
+        <source>Scan faster (4x, 8x, 16x, without sound) / a step slower, down to the slider&apos;s speed</source>
+        <translation>더 빠르게 탐색 (4배, 8배, 16배, 소리 없음) / 한 단계 느리게, 슬라이더 속도까지</translation>
+    </message>
 </context>
 <context>
     <name>rovana::PlaybackSpeed</name>
@@ -289,6 +297,10 @@ from current movie</source>
     <message>
         <source>Saved %1</source>
         <translation>저장됨: %1</translation>
+    </message>
+    <message>
+        <source>Trips</source>
+        <translation>주행 기록</translation>
     </message>
 </context>
 </TS>

@@ -18,6 +18,9 @@ QString KeysHelpText()
          QT_TRANSLATE_NOOP("rovana::KeysHelp", "Back or forward 5 seconds")},
         {QT_TRANSLATE_NOOP("rovana::KeysHelp", ", / ."),
          QT_TRANSLATE_NOOP("rovana::KeysHelp", "Previous or next picture while paused")},
+        {QT_TRANSLATE_NOOP("rovana::KeysHelp", "] / ["),
+         QT_TRANSLATE_NOOP("rovana::KeysHelp", "Scan faster (4x, 8x, 16x, without sound) / a "
+                                               "step slower, down to the slider's speed")},
         {QT_TRANSLATE_NOOP("rovana::KeysHelp", "Escape"),
          QT_TRANSLATE_NOOP("rovana::KeysHelp", "Leave full view; undo the flips and the zoom")},
         {QT_TRANSLATE_NOOP("rovana::KeysHelp", "Ctrl+S"),

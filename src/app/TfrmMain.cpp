@@ -270,6 +270,10 @@ bool TfrmMain::FormKeyPress(int key)
         GuardHandler(
             [this, key] { session->SeekBy(key == Qt::Key_Left ? -5'000'000 : 5'000'000); });
         return true;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BracketLeft:
+        GuardHandler([this, key] { session->FastScanKey(key == Qt::Key_BracketRight); });
+        return true;
     case Qt::Key_Comma:
     case Qt::Key_Period:
         if (playFront->IsPaused())

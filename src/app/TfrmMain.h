@@ -17,6 +17,7 @@ class QRadioButton;
 class QSlider;
 class QSplitter;
 class QTableView;
+class QTreeView;
 class QTimer;
 class QToolButton;
 class QWebEngineView;
@@ -134,8 +135,10 @@ public:
     QRadioButton *chkNormal = nullptr;
     QRadioButton *chkEvent = nullptr;
     QRadioButton *chkEmergency = nullptr;
+    QRadioButton *chkTrips = nullptr;
     QButtonGroup *categoryGroup = nullptr;
     QTableView *grdFilesTV = nullptr;
+    QTreeView *grdTripsTV = nullptr;
 
     // Compass over the top bar's right end.
     CompassPanel *pnlCompass = nullptr;

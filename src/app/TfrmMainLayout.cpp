@@ -27,6 +27,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
+#include <QTreeView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -485,11 +486,18 @@ void TfrmMain::buildRightColumn()
         cats->addWidget(r);
     }
     chkAll->setChecked(true);
+    chkTrips = new QRadioButton(tr("Trips"), Panel9);
+    chkTrips->setObjectName(QStringLiteral("chkTrips"));
+    categoryGroup->addButton(chkTrips);
+    cats->addWidget(chkTrips);
     cats->addStretch(1);
     lib->addLayout(cats);
     grdFilesTV = new QTableView(Panel9);
     grdFilesTV->setObjectName(QStringLiteral("grdFilesTV"));
     lib->addWidget(grdFilesTV, 1);
+    grdTripsTV = new QTreeView(Panel9);
+    grdTripsTV->setObjectName(QStringLiteral("grdTripsTV"));
+    lib->addWidget(grdTripsTV, 1);
     Splitter1->addWidget(Panel9);
     Splitter1->setSizes({489, 314});
     Splitter1->setStretchFactor(0, 1);

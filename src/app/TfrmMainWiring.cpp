@@ -56,8 +56,9 @@ void TfrmMain::wireSubsystems()
 
 void TfrmMain::wireLibraryAndDisplay()
 {
-    library =
-        new ClipLibrary(cboDrive, chkAll, chkNormal, chkEvent, chkEmergency, grdFilesTV, this);
+    library = new ClipLibrary(cboDrive, chkAll, chkNormal, chkEvent, chkEmergency, grdFilesTV,
+                              this);
+    library->SetTripsControls(chkTrips, grdTripsTV);
     positionSync = new PositionSync(numLat, numLon, lblKMH, lblSpeedUnit, ooDIBView1, this);
     routeMap = new RouteMap(WebBrowser, numLat, numLon, &telemetry, this);
 
@@ -147,6 +148,7 @@ void TfrmMain::wirePlayer()
     l.focusedRecord = [this] { return library->FocusedRecordIndex(); };
     l.focusRecord = [this](int i) { library->FocusRecord(i); };
     l.recordPath = [this](int i) { return library->RecordPath(i); };
+    l.tripOfRecord = [this](int i) { return library->TripOfRecord(i); };
     l.setFrontMark = [this](int i, const QString &t) { library->SetRecordFandR(i, t); };
     l.readClipTelemetry = [this](const QString &p) { return ReadClipTelemetry(p); };
     l.clearRoute = [this] { routeMap->ClearRoute(); };
@@ -154,7 +156,14 @@ void TfrmMain::wirePlayer()
     l.drawSensorBackground = [this] { Panel5->DrawSensorBackground(); };
     l.hasSensorSamples = [this] { return !telemetry.samples.empty(); };
     l.drawSensorTraces = [this] { Panel5->DrawSensorTraces(telemetry.samples); };
-    l.moveSensorCursor = [this] { Panel5->MoveSensorCursor(trkBar->value(), trkBar->maximum()); };
+    l.moveSensorCursor = [this] {
+        // The graph shows the open clip; a bar spanning a trip is no measure of it.
+        if (session && session->tripPlayback().Active() && session->clipDuration > 0)
+            Panel5->MoveSensorCursor(int(playFront->CurrentPosition() / 1000),
+                                     int(session->clipDuration / 1000));
+        else
+            Panel5->MoveSensorCursor(trkBar->value(), trkBar->maximum());
+    };
     l.updatePositionDisplay = [this](PlayerTime t) {
         const bool avi = QFileInfo(session->currentClipPath).suffix().toUpper() == "AVI";
         return positionSync->UpdatePositionDisplay(t, telemetry, avi);
@@ -190,8 +199,15 @@ void TfrmMain::wirePlayer()
     guarded(this, btnPlayBackward, &QToolButton::clicked,
             [this] { session->btnPlayBackwardClick(); });
     guarded(this, tmPlay, &QTimer::timeout, [this] { session->tmPlayTimer(); });
-    guarded(this, grdFilesTV, &QTableView::doubleClicked,
+    guarded(this, grdFilesTV, &QTableView::doubleClicked, [this] { session->grdFilesTVDblClick(); });
+    guarded(this, library, &ClipLibrary::RecordActivated,
             [this] { session->grdFilesTVDblClick(); });
+    // Next and previous go on from the playing clip's place in the new order.
+    connect(library, &ClipLibrary::RecordsReordered, this, [this] {
+        const int shown = library->RecordOfPath(session->currentClipPath);
+        if (shown >= 0)
+            session->currentRecord = shown;
+    });
 
     PictureControlWidgets pw;
     pw.pnlFront = pnlFront;

@@ -3,9 +3,10 @@
 
 namespace rovana::cli {
 
-// rovana telemetry CLIP [--format json|csv|gpx]: prints the clip's GPS fixes and G-sensor
-// samples. Exit code 0; 1 when the clip is not RIFF; 2 when it cannot be opened or the
-// arguments are wrong.
+// rovana telemetry CLIP... [--format json|csv|gpx|geojson|kml]: prints the clips' GPS fixes
+// and G-sensor samples, several clips joined in recording order into one track (one
+// segment, line or placemark per drive). Exit code 0; 1 when a clip is not RIFF; 2 when one
+// cannot be opened or read or the arguments are wrong.
 int TelemetryCommand(const QStringList &args);
 
 } // namespace rovana::cli

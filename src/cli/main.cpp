@@ -4,6 +4,7 @@
 #include "cli/DeviceCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/TelemetryCommand.h"
+#include "cli/TripsCommand.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -15,7 +16,9 @@ namespace rovana::cli {
 
 namespace {
 const rovana::cli::Command kCommands[] = {
-    {"telemetry", rovana::cli::TelemetryCommand, "telemetry CLIP [--format json|csv|gpx]"},
+    {"telemetry", rovana::cli::TelemetryCommand,
+     "telemetry CLIP... [--format json|csv|gpx|geojson|kml]"},
+    {"trips", rovana::cli::TripsCommand, "trips CARD_ROOT [--format tsv|json]"},
     {"list", rovana::cli::ListCommand, "list CARD_ROOT [--category all|normal|event|emergency]"},
     {"version",
      [](const QStringList &) {

@@ -42,9 +42,9 @@ void AsyncProber::work()
         const ProbeKey key = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
-        QString info = ProbeResolutionCached(key);
+        const ProbeAnswer answer = ProbeClipCached(key);
         lock.relock();
-        answers_.append({key, std::move(info)});
+        answers_.append({key, answer.info, answer.lengthMs});
         if (!deliveryPosted_ && !stopping_) {
             deliveryPosted_ = true;
             // The destructor waits for the workers, so `this` outlives the call; an event

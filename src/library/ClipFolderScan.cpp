@@ -23,13 +23,16 @@ void FillInfo(QVector<ClipRecord> &records)
         if (record.infoKnown)
             continue;
         if (auto known = ProbeCache::Shared().Find(ProbeKeyOf(record))) {
-            record.info = *known;
+            record.info = known->info;
+            record.lengthMs = known->lengthMs;
             record.infoKnown = true;
             continue;
         }
         ClipRecord *target = &record;
         pool.start([target] {
-            target->info = ProbeResolutionCached(ProbeKeyOf(*target));
+            const ProbeAnswer answer = ProbeClipCached(ProbeKeyOf(*target));
+            target->info = answer.info;
+            target->lengthMs = answer.lengthMs;
             target->infoKnown = true;
         });
     }

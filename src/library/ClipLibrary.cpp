@@ -6,6 +6,7 @@
 #include "library/ClipScanner.h"
 #include "library/ClipTexts.h"
 #include "library/DriveMonitor.h"
+#include "library/TripList.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/ProgramDir.h"
@@ -17,6 +18,7 @@
 #include <QScopedValueRollback>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTreeView>
 
 namespace rovana {
 namespace {
@@ -68,13 +70,20 @@ ClipLibrary::ClipLibrary(QComboBox *cboDrive, QRadioButton *chkAll, QRadioButton
 
     connect(prober_, &AsyncProber::Probed, model_, &ClipTableModel::SetInfos);
     connect(prober_, &AsyncProber::Idle, this, [this] {
-        if (!scanner_->Busy())
-            emit ProbesFinished();
+        if (scanner_->Busy())
+            return;
+        regroupTrips(); // the lengths are known now
+        emit ProbesFinished();
     });
     connect(scanner_, &ClipScanner::Idle, this, [this] {
+        regroupTrips();
         emit ScanFinished();
         if (!prober_->Busy())
             emit ProbesFinished();
+    });
+    connect(proxy_, &QAbstractItemModel::layoutChanged, this, [this] {
+        if (!tripsShown_)
+            emit RecordsReordered();
     });
 
     connect(monitor_, &DriveMonitor::DriveAdded, this, [this](const QString &path) {
@@ -126,6 +135,47 @@ void ClipLibrary::setupTable()
     header->setSortIndicator(-1, Qt::AscendingOrder);
     header->setSortIndicatorShown(true);
     grdFilesTV_->setSortingEnabled(true);
+}
+
+void ClipLibrary::SetTripsControls(QRadioButton *chkTrips, QTreeView *grdTripsTV)
+{
+    tripList_ = new TripList(grdTripsTV, this);
+    grdTripsTV->hide();
+    connect(tripList_, &TripList::ClipActivated, this, &ClipLibrary::RecordActivated);
+    connect(chkTrips, &QRadioButton::toggled, this, [this](bool checked) {
+        if (!checked)
+            showTrips(false);
+        else if (!selectingAll_)
+            GuardHandler([this] { chkTripsClick(); });
+    });
+}
+
+void ClipLibrary::chkTripsClick()
+{
+    showTrips(true);
+    runAllScan();
+}
+
+void ClipLibrary::showTrips(bool shown)
+{
+    if (!tripList_ || shown == tripsShown_)
+        return;
+    tripsShown_ = shown;
+    tripList_->View()->setVisible(shown);
+    grdFilesTV_->setVisible(!shown);
+    if (shown)
+        regroupTrips();
+    emit RecordsReordered();
+}
+
+void ClipLibrary::regroupTrips()
+{
+    if (!tripsShown_ || scanner_->Busy())
+        return;
+    tripList_->Regroup(model_->Records());
+    if (tripList_->FocusedClip() < 0 && tripList_->ClipCount() > 0)
+        tripList_->FocusClip(0);
+    emit RecordsReordered();
 }
 
 void ClipLibrary::FillDriveList()
@@ -262,11 +312,14 @@ void ClipLibrary::showRows(ClipScan &scan, bool replace)
     for (const ProbeKey &key : toProbe)
         prober_->Request(key);
     focusFirstRecord();
+    if (!tripsShown_)
+        emit RecordsReordered(); // the playing clip may stand elsewhere in the new rows
 }
 
 void ClipLibrary::focusFirstRecord()
 {
-    if (model_->rowCount() > 0)
+    // The trips list focuses its clip once regrouped.
+    if (!tripsShown_ && proxy_->rowCount() > 0)
         FocusRecord(0);
 }
 
@@ -303,36 +356,64 @@ void ClipLibrary::LMDShellNotifyDriveRemove(const QString &path)
 
 int ClipLibrary::RecordCount() const
 {
-    return model_->rowCount();
+    return tripsShown_ ? tripList_->ClipCount() : proxy_->rowCount();
 }
 
 int ClipLibrary::FocusedRecordIndex() const
 {
+    if (tripsShown_)
+        return tripList_->FocusedClip();
     const QModelIndex current = grdFilesTV_->currentIndex();
-    if (!current.isValid())
-        return -1;
-    return proxy_->mapToSource(current).row();
+    return current.isValid() ? current.row() : -1;
 }
 
 void ClipLibrary::FocusRecord(int record)
 {
-    if (record < 0 || record >= model_->rowCount())
+    if (tripsShown_) {
+        tripList_->FocusClip(record);
         return;
-    const QModelIndex cell = proxy_->mapFromSource(model_->index(record, 0));
+    }
+    if (record < 0 || record >= proxy_->rowCount())
+        return;
+    const QModelIndex cell = proxy_->index(record, 0);
     grdFilesTV_->setCurrentIndex(cell);
     grdFilesTV_->scrollTo(cell);
 }
 
 QString ClipLibrary::RecordPath(int record) const
 {
-    if (record < 0 || record >= model_->rowCount())
+    if (tripsShown_)
+        return tripList_->ClipPath(record);
+    if (record < 0 || record >= proxy_->rowCount())
         return {};
-    return model_->Record(record).path;
+    return model_->Record(proxy_->mapToSource(proxy_->index(record, 0)).row()).path;
+}
+
+std::optional<TripPlace> ClipLibrary::TripOfRecord(int record) const
+{
+    if (!tripsShown_)
+        return std::nullopt;
+    return tripList_->PlaceOf(record);
+}
+
+int ClipLibrary::RecordOfPath(const QString &path) const
+{
+    if (tripsShown_)
+        return tripList_->ClipOfPath(path);
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (model_->Record(row).path == path)
+            return proxy_->mapFromSource(model_->index(row, 0)).row();
+    }
+    return -1;
 }
 
 void ClipLibrary::SetRecordFandR(int record, const QString &text)
 {
-    model_->SetFandR(record, text);
+    const QString path = RecordPath(record);
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (model_->Record(row).path == path)
+            model_->SetFandR(row, text);
+    }
 }
 
 bool ClipLibrary::ScanPending() const

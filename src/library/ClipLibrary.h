@@ -1,6 +1,7 @@
 #pragma once
 #include "library/ClipCategory.h"
 #include "library/ClipTableModel.h"
+#include "library/Trip.h"
 
 #include <QObject>
 #include <QString>
@@ -10,12 +11,14 @@ class QComboBox;
 class QRadioButton;
 class QSortFilterProxyModel;
 class QTableView;
+class QTreeView;
 
 namespace rovana {
 
 class AsyncProber;
 class ClipScanner;
 class DriveMonitor;
+class TripList;
 struct ClipScan;
 
 // The recording library of the main window: the card drive list `cboDrive`, the category
@@ -46,6 +49,11 @@ public:
     void ReadCardSettings();
     // Window show, step 9: the "All" scan of CardRoot when it is a ready drive.
     void ScanAtStartup();
+    // The "Trips" choice beside the four categories: `chkTrips` (in the categories' button
+    // group) lists the clips of all three folders grouped into trips in `grdTripsTV`, which
+    // then shows in place of the clip table. Call once, before the first scan.
+    void SetTripsControls(QRadioButton *chkTrips, QTreeView *grdTripsTV);
+
     // Starts following drives and media arriving and leaving (LMDShellNotifyDriveAdd /
     // LMDShellNotifyDriveRemove). Call once the drive list is filled.
     void StartDriveMonitor();
@@ -56,6 +64,7 @@ public:
     void chkNormalClick();
     void chkEventClick();
     void chkEmergencyClick();
+    void chkTripsClick();
     void LMDShellNotifyDriveAdd(const QString &path);
     void LMDShellNotifyDriveRemove(const QString &path);
     // Lists one category folder (text ending in "/") into the table; the rows appear when
@@ -65,12 +74,18 @@ public:
     QString CardRoot() const { return cardRoot_; }
     QString CardDriveText() const { return cardDriveText_; }
 
-    // What the player uses. Records are numbered in scan order, whatever the user sorted.
+    // What the player uses. Records are numbered in the order shown: the table's rows as the
+    // user sorted them, or the clips of the trips list through all trips.
     int RecordCount() const;
     int FocusedRecordIndex() const; // -1 when no record is focused
     void FocusRecord(int record);
     QString RecordPath(int record) const; // the value of colDir
     void SetRecordFandR(int record, const QString &text);
+    int RecordOfPath(const QString &path) const; // -1 when not listed
+    bool TripsShown() const { return tripsShown_; }
+    // The trip and place in it of a record of the trips list; empty for the table's rows.
+    std::optional<TripPlace> TripOfRecord(int record) const;
+    TripList *Trips() const { return tripList_; }
 
     ClipTableModel *Model() const { return model_; }
     DriveMonitor *Monitor() const { return monitor_; }
@@ -89,6 +104,10 @@ signals:
     void ScanFinished();
     // No scan is pending and the last pending "Info." cell has been filled.
     void ProbesFinished();
+    // The records were put in another order (a sort, a regrouping, the other list shown).
+    void RecordsReordered();
+    // A clip of the trips list was double-clicked: the focused record should play.
+    void RecordActivated();
 
 private:
     void setupTable();
@@ -97,6 +116,8 @@ private:
     void runAllScan(std::function<void()> afterScan = {});
     void showRows(ClipScan &scan, bool replace);
     void focusFirstRecord();
+    void showTrips(bool shown);
+    void regroupTrips();
 
     QComboBox *cboDrive_;
     QRadioButton *chkAll_;
@@ -109,6 +130,8 @@ private:
     AsyncProber *prober_;
     ClipScanner *scanner_;
     DriveMonitor *monitor_;
+    TripList *tripList_ = nullptr;
+    bool tripsShown_ = false;
     QString scannedRoot_; // the card whose "All" scan came last: the card the table lists
     QString cardRoot_;
     QString cardDriveText_;

@@ -17,6 +17,7 @@ struct ClipRecord
     QString path;           // scanned folder text + fileName
     qint64 fileTimeMs = 0;  // exact modification time, part of the probe cache key
     bool infoKnown = false; // the probe has answered (info may still be empty)
+    qint64 lengthMs = -1;   // from the probe; -1 while unknown
 };
 
 } // namespace rovana

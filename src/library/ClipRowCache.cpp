@@ -55,7 +55,8 @@ void takeKnownInfo(ClipRecord &r)
     if (r.infoKnown)
         return;
     if (auto known = ProbeCache::Shared().Find(ProbeKeyOf(r))) {
-        r.info = *known;
+        r.info = known->info;
+        r.lengthMs = known->lengthMs;
         r.infoKnown = true;
     }
 }

@@ -113,12 +113,14 @@ void ClipTableModel::indexRows()
         rowsByPath_.insert(records_[indexedRows_].path, indexedRows_);
 }
 
-bool ClipTableModel::setInfo(int row, const ProbeKey &key, const QString &info)
+bool ClipTableModel::setInfo(int row, const ProbeResult &result)
 {
     ClipRecord &r = records_[row];
-    if (ProbeKeyOf(r) != key || (r.infoKnown && r.info == info))
+    if (ProbeKeyOf(r) != result.key ||
+        (r.infoKnown && r.info == result.info && r.lengthMs == result.lengthMs))
         return false;
-    r.info = info;
+    r.info = result.info;
+    r.lengthMs = result.lengthMs;
     r.infoKnown = true;
     return true;
 }
@@ -136,7 +138,7 @@ void ClipTableModel::SetInfos(const QVector<ProbeResult> &results)
     for (const ProbeResult &result : results) {
         for (auto it = rowsByPath_.constFind(result.key.path);
              it != rowsByPath_.cend() && it.key() == result.key.path; ++it) {
-            if (setInfo(it.value(), result.key, result.info)) {
+            if (setInfo(it.value(), result)) {
                 first = std::min(first, it.value());
                 last = std::max(last, it.value());
             }

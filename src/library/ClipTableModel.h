@@ -33,14 +33,14 @@ public:
     void Append(const QVector<ClipRecord> &records);
     const ClipRecord &Record(int i) const { return records_[i]; }
     const QVector<ClipRecord> &Records() const { return records_; }
-    // Fills the "Info." cell of every record of that file.
+    // Fills the "Info." cell (and the length) of every record of that file.
     void SetInfo(const ProbeKey &key, const QString &info);
     void SetInfos(const QVector<ProbeResult> &results);
     void SetFandR(int record, const QString &text);
 
 private:
     // Sets the cell without telling the views; returns whether it changed.
-    bool setInfo(int row, const ProbeKey &key, const QString &info);
+    bool setInfo(int row, const ProbeResult &result);
     // Rows by path, built when the first probe answer needs it: a rescan of a card whose
     // answers are all known never pays for it.
     void indexRows();

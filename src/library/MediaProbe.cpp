@@ -1,7 +1,10 @@
 #include "library/MediaProbe.h"
 
+#include "library/ProbeCache.h"
+
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
 
 extern "C" {
@@ -36,6 +39,21 @@ bool videoSizesKnown(const AVFormatContext *format)
     return true;
 }
 
+// The container's length; without one, the longest stream's as its header gives it.
+qint64 headerLengthMs(const AVFormatContext *format)
+{
+    if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
+        return format->duration / 1000;
+    int64_t longest = -1;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream *stream = format->streams[i];
+        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+            longest = std::max(
+                longest, av_rescale_q(stream->duration, stream->time_base, AVRational{1, 1000}));
+    }
+    return longest;
+}
+
 struct FormatCloser
 {
     void operator()(AVFormatContext *c) const { avformat_close_input(&c); }
@@ -43,9 +61,11 @@ struct FormatCloser
 
 } // namespace
 
-bool DescribeMediaFile(const QString &path, QString *description)
+bool DescribeMediaFile(const QString &path, QString *description, qint64 *lengthMs)
 {
     description->clear();
+    if (lengthMs)
+        *lengthMs = -1;
     const QByteArray name = path.toUtf8();
     AVFormatContext *raw = nullptr;
     if (avformat_open_input(&raw, name.constData(), nullptr, nullptr) < 0)
@@ -89,19 +109,28 @@ bool DescribeMediaFile(const QString &path, QString *description)
         appendMetadata(out, stream->metadata, "    ");
     }
     *description = out;
+    if (lengthMs)
+        *lengthMs = headerLengthMs(format.get());
     return true;
 }
 
-QString ProbeResolution(const QString &path)
+ProbeAnswer ProbeClip(const QString &path)
 {
     const QString trimmed = path.trimmed();
     if (trimmed.isEmpty() || !QFileInfo::exists(trimmed))
         return {};
     QString description;
-    if (!DescribeMediaFile(trimmed, &description))
+    ProbeAnswer answer;
+    if (!DescribeMediaFile(trimmed, &description, &answer.lengthMs))
         return {};
-    return description.contains(QLatin1String("1920x1080")) ? QStringLiteral("FHD")
-                                                            : QStringLiteral("HD");
+    answer.info = description.contains(QLatin1String("1920x1080")) ? QStringLiteral("FHD")
+                                                                   : QStringLiteral("HD");
+    return answer;
+}
+
+QString ProbeResolution(const QString &path)
+{
+    return ProbeClip(path).info;
 }
 
 void QuietMediaLibraryLog()

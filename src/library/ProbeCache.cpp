@@ -15,7 +15,7 @@ ProbeCache &ProbeCache::Shared()
     return cache;
 }
 
-std::optional<QString> ProbeCache::Find(const ProbeKey &key) const
+std::optional<ProbeAnswer> ProbeCache::Find(const ProbeKey &key) const
 {
     QMutexLocker lock(&mutex_);
     const auto it = results_.constFind(key);
@@ -24,10 +24,10 @@ std::optional<QString> ProbeCache::Find(const ProbeKey &key) const
     return *it;
 }
 
-void ProbeCache::Store(const ProbeKey &key, const QString &info)
+void ProbeCache::Store(const ProbeKey &key, const ProbeAnswer &answer)
 {
     QMutexLocker lock(&mutex_);
-    results_.insert(key, info);
+    results_.insert(key, answer);
 }
 
 void ProbeCache::Clear()
@@ -42,13 +42,13 @@ int ProbeCache::Size() const
     return int(results_.size());
 }
 
-QString ProbeResolutionCached(const ProbeKey &key)
+ProbeAnswer ProbeClipCached(const ProbeKey &key)
 {
     if (auto known = ProbeCache::Shared().Find(key))
         return *known;
-    const QString info = ProbeResolution(key.path);
-    ProbeCache::Shared().Store(key, info);
-    return info;
+    const ProbeAnswer answer = ProbeClip(key.path);
+    ProbeCache::Shared().Store(key, answer);
+    return answer;
 }
 
 } // namespace rovana

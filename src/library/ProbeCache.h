@@ -17,31 +17,41 @@ struct ProbeKey
 };
 size_t qHash(const ProbeKey &key, size_t seed = 0);
 
-// A probe's answer: "FHD", "HD" or empty.
+// What the probe tells of a clip: its picture class ("FHD", "HD" or empty) and its length
+// in milliseconds from the container headers (-1 when the headers do not say or the file
+// cannot be opened).
+struct ProbeAnswer
+{
+    QString info;
+    qint64 lengthMs = -1;
+};
+
+// A probe's answer for one file.
 struct ProbeResult
 {
     ProbeKey key;
     QString info;
+    qint64 lengthMs = -1;
 };
 
-// Resolution probe results of this process, shared by the probe workers and the user
+// Probe results of this process, shared by the probe workers and the user
 // interface thread (hence the lock), so a rescan of an unchanged card opens no file.
 class ProbeCache
 {
 public:
     static ProbeCache &Shared();
 
-    std::optional<QString> Find(const ProbeKey &key) const;
-    void Store(const ProbeKey &key, const QString &info);
+    std::optional<ProbeAnswer> Find(const ProbeKey &key) const;
+    void Store(const ProbeKey &key, const ProbeAnswer &answer);
     void Clear();
     int Size() const;
 
 private:
     mutable QMutex mutex_;
-    QHash<ProbeKey, QString> results_;
+    QHash<ProbeKey, ProbeAnswer> results_;
 };
 
-// ProbeResolution through the shared cache.
-QString ProbeResolutionCached(const ProbeKey &key);
+// ProbeClip through the shared cache.
+ProbeAnswer ProbeClipCached(const ProbeKey &key);
 
 } // namespace rovana

@@ -1,7 +1,6 @@
 #include "playback/PlayerSession.h"
 
-#include "widgets/TransportIcons.h"
-
+#include "playback/FastScan.h"
 #include "playback/PlaybackSpeed.h"
 #include "playback/VideoPanel.h"
 #include "widgets/SeekBar.h"
@@ -17,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 
 namespace rovana {
 
@@ -67,11 +67,13 @@ void PlayerSession::grdFilesTVDblClick()
     if (l_.recordCount() <= 0)
         return;
     player_->Stop(true);
+    endFastScan();
     l_.resetFrontRearSwapped();
     openSource = kGrid;
     c_.trkSpeed->setValue(0); // runs trkSpeedPropertiesChange when the position changes
     currentRecord = l_.focusedRecord();
     currentClipPath = l_.recordPath(currentRecord);
+    trip_.Set(l_.tripOfRecord ? l_.tripOfRecord(currentRecord) : std::nullopt);
     const QString name = QFileInfo(currentClipPath).fileName();
     l_.setClipCaption(name);
     c_.lblFileName->setText(name);
@@ -108,7 +110,9 @@ void PlayerSession::OpenClipFile(const QString &path)
     stallCount = 0;
     l_.resetLastShownSecond();
     openSource = kOpenDialog;
+    endFastScan();
     currentRecord = 0;
+    trip_.Set(std::nullopt);
     currentClipPath = QFileInfo(path).absoluteFilePath();
     l_.setClipCaption(currentClipPath);
     c_.lblFileName->setText(currentClipPath);
@@ -176,7 +180,18 @@ void PlayerSession::playFrontFileOpen(PlayerTime duration)
     c_.trkBar->setSelection(0, 0);
     c_.trkBar->setThumbVisible(duration > 0);
     c_.trkBar->setValue(0);
+    // A clip of a trip: the bar spans the trip and the duration is the trip's.
+    c_.trkBar->setMarks(trip_.Active() ? trip_.Marks(c_.trkBar->maximum())
+                                       : QVector<SeekBar::Mark>{});
+    if (trip_.Active()) {
+        c_.stxDuration->setText(trip_.DurationText());
+        c_.trkBar->setValue(trip_.BarPosition(0, c_.trkBar->maximum()));
+    }
     seekBarUpdating = false;
+    if (pendingSeek_ != kNoTime) {
+        player_->Seek(pendingSeek_);
+        pendingSeek_ = kNoTime;
+    }
     setPlayImage(imgPause);
 }
 
@@ -185,7 +200,10 @@ void PlayerSession::updateThumb(PlayerTime position)
     // Not while the program itself moves the bar or the user holds its thumb.
     if (seekBarUpdating || c_.trkBar->userDragging())
         return;
-    setBarPosition(static_cast<int>(position * c_.trkBar->maximum() / clipDuration), true);
+    setBarPosition(trip_.Active()
+                       ? trip_.BarPosition(position, c_.trkBar->maximum())
+                       : static_cast<int>(position * c_.trkBar->maximum() / clipDuration),
+                   true);
 }
 
 void PlayerSession::advanceToNextRecord()
@@ -200,6 +218,8 @@ void PlayerSession::playFrontPosition(PlayerTime position)
     if (c_.btnPlayBackward->isChecked())
         return;
     c_.stxTimeStamp->setText(l_.updatePositionDisplay(position));
+    if (trip_.Active() && position >= 0)
+        c_.stxTimeStamp->setText(trip_.TimeText(position));
     if (isMp4())
         c_.lblKMH->display(QStringLiteral("000"));
     if (clipDuration == kUnknownDuration) {
@@ -215,7 +235,10 @@ void PlayerSession::playFrontPosition(PlayerTime position)
     updateThumb(position);
     if (position == clipDuration) {
         setPlayImage(imgPlay);
-        setBarPosition(0, false); // the change handler seeks the player to 0
+        // Within a trip the bar runs on into the next clip; elsewhere it goes back to 0 and
+        // the change handler seeks the player there.
+        if (!trip_.Active() || l_.focusedRecord() >= l_.recordCount() - 1)
+            setBarPosition(0, false);
         if (openSource != kGrid) {
             setBarPosition(0, false);
             player_->Seek(1);
@@ -225,7 +248,9 @@ void PlayerSession::playFrontPosition(PlayerTime position)
         if (l_.focusedRecord() < l_.recordCount() - 1)
             advanceToNextRecord();
     }
-    c_.trkBar->setSelection(0, static_cast<int>(position * c_.trkBar->maximum() / clipDuration));
+    c_.trkBar->setSelection(
+        0, trip_.Active() ? trip_.BarPosition(position, c_.trkBar->maximum())
+                          : static_cast<int>(position * c_.trkBar->maximum() / clipDuration));
     updateThumb(position);
 }
 
@@ -243,6 +268,18 @@ void PlayerSession::trkBarPropertiesChange()
     if (seekBarUpdating)
         return;
     const int max = std::max(1, c_.trkBar->maximum());
+    if (trip_.Active()) {
+        // The bar spans the trip: a place in another clip opens that clip there.
+        const TripPlayback::Landing landing = trip_.LandingAt(c_.trkBar->value(), max);
+        if (landing.clipOffset == 0) {
+            player_->Seek(landing.position);
+            return;
+        }
+        pendingSeek_ = landing.position;
+        l_.focusRecord(currentRecord + landing.clipOffset);
+        grdFilesTVDblClick();
+        return;
+    }
     player_->Seek(clipDuration * c_.trkBar->value() / max);
 }
 
@@ -257,6 +294,8 @@ void PlayerSession::btnPlayClick()
 void PlayerSession::btnStopClick()
 {
     player_->Stop(true);
+    trip_.Set(std::nullopt); // the bar is the clip's again: going to 0 opens nothing
+    c_.trkBar->setMarks({});
     c_.trkBar->setSelection(0, 0);
     setBarPosition(0, false);
     setPlayImage(imgPlay);
@@ -304,10 +343,38 @@ void PlayerSession::restorePressedButton()
 
 void PlayerSession::trkSpeedPropertiesChange()
 {
+    endFastScan();
     const PlaybackSpeedStep step = SpeedForSliderPosition(c_.trkSpeed->value());
     player_->SetPlaybackSpeed(step.factor);
     c_.lblSpeed->setText(step.caption);
     player_->SetMasterClock(mcExternal);
+}
+
+void PlayerSession::FastScanKey(bool faster)
+{
+    const int level = std::clamp(fastScan_ + (faster ? 1 : -1), 0, kFastScanLevels);
+    if (level == fastScan_)
+        return;
+    if (level == 0) {
+        trkSpeedPropertiesChange(); // the slider's speed and caption again, sound restored
+        return;
+    }
+    if (fastScan_ == 0)
+        muteBefore_ = player_->Mute();
+    fastScan_ = level;
+    const PlaybackSpeedStep step = FastScanStep(level);
+    player_->SetMute(true);
+    player_->SetPlaybackSpeed(step.factor);
+    c_.lblSpeed->setText(step.caption);
+}
+
+void PlayerSession::endFastScan()
+{
+    if (fastScan_ == 0)
+        return;
+    fastScan_ = 0;
+    player_->SetMute(muteBefore_);
+    c_.lblSpeed->setText(SpeedForSliderPosition(c_.trkSpeed->value()).caption);
 }
 
 void PlayerSession::SpaceKey()

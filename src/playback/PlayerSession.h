@@ -1,5 +1,6 @@
 #pragma once
 #include "playback/MediaPlayer.h"
+#include "playback/TripPlayback.h"
 
 #include <QObject>
 #include <QString>
@@ -66,6 +67,8 @@ struct PlayerSessionLinks
     std::function<QString()> chooseClipFile;
     // Picture controls reset by every open.
     std::function<void()> resetFrontRearSwapped;
+    // The trip a record is played as a part of (the trips list); may be left empty.
+    std::function<std::optional<TripPlace>(int)> tripOfRecord;
 };
 
 // The player session of the main window: opening clips from the table or the file dialog,
@@ -94,6 +97,7 @@ public:
     int pictureStreamCount = 0;
 
     int playImage() const { return playImage_; }
+    const TripPlayback &tripPlayback() const { return trip_; }
     MediaPlayer *player() const { return player_; }
 
     // Handlers.
@@ -113,6 +117,11 @@ public:
     void trkSpeedPropertiesChange();
     // Keys: Space toggles pause; Left/Right seek 5 s.
     void SpaceKey();
+    // Keys ] and [: fast scanning up through 4x, 8x and 16x and back down to the slider's
+    // speed, shown in the speed caption; the sound is off while scanning. An open or a move
+    // of the speed slider ends it.
+    void FastScanKey(bool faster);
+    int fastScanLevel() const { return fastScan_; }
     void SeekBy(PlayerTime delta);
 
 private:
@@ -123,11 +132,16 @@ private:
     bool isMp4() const;
     void advanceToNextRecord();
     void restorePressedButton();
+    void endFastScan();
 
     MediaPlayer *player_;
     PlayerSessionControls c_;
     PlayerSessionLinks l_;
     int playImage_ = imgPlay;
+    TripPlayback trip_;
+    int fastScan_ = 0;                 // 0: the slider's speed; 1-3: 4x, 8x, 16x
+    bool muteBefore_ = false;          // the sound switch before scanning began
+    PlayerTime pendingSeek_ = kNoTime; // where to go once the clip opened for a trip seek is open
     QAbstractButton *pressedBefore_ = nullptr;
 };
 

@@ -22,6 +22,14 @@ void SeekBar::setSelection(int start, int end)
     update();
 }
 
+void SeekBar::setMarks(const QVector<Mark> &marks)
+{
+    if (marks == marks_)
+        return;
+    marks_ = marks;
+    update();
+}
+
 void SeekBar::setThumbVisible(bool visible)
 {
     if (thumbVisible_ == visible)
@@ -58,14 +66,21 @@ void SeekBar::paintEvent(QPaintEvent *)
     const QRect groove =
         style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
     style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
+    const QRect handle =
+        style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+    const int span = groove.width() - handle.width();
+    const auto xOf = [&](int value) {
+        return groove.left() + handle.width() / 2 +
+               QStyle::sliderPositionFromValue(minimum(), maximum(), value, span);
+    };
+    if (maximum() > minimum()) {
+        for (const Mark &m : marks_)
+            p.fillRect(QRect(xOf(m.from), groove.center().y() + 3,
+                             std::max(2, xOf(m.to) - xOf(m.from)), 3),
+                       m.colour);
+    }
     if (selEnd_ > selStart_ && maximum() > minimum()) {
-        const QRect handle =
-            style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
-        const int span = groove.width() - handle.width();
-        const int x0 = groove.left() + handle.width() / 2 +
-                       QStyle::sliderPositionFromValue(minimum(), maximum(), selStart_, span);
-        const int x1 = groove.left() + handle.width() / 2 +
-                       QStyle::sliderPositionFromValue(minimum(), maximum(), selEnd_, span);
+        const int x0 = xOf(selStart_), x1 = xOf(selEnd_);
         const QRect played(x0, groove.center().y() - 2, x1 - x0, 4);
         p.fillRect(played, QColor(0, 170, 255));
         if (thumbVisible_) {

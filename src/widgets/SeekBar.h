@@ -1,5 +1,7 @@
 #pragma once
+#include <QColor>
 #include <QSlider>
+#include <QVector>
 
 namespace rovana {
 
@@ -15,6 +17,18 @@ public:
     int selectionStart() const { return selStart_; }
     int selectionEnd() const { return selEnd_; }
 
+    // Stretches of the bar drawn in their colour under the groove (the Event and Emergency
+    // parts of a trip), in bar values.
+    struct Mark
+    {
+        int from = 0;
+        int to = 0;
+        QColor colour;
+        friend bool operator==(const Mark &, const Mark &) = default;
+    };
+    void setMarks(const QVector<Mark> &marks);
+    const QVector<Mark> &marks() const { return marks_; }
+
     void setThumbVisible(bool visible);
     bool thumbVisible() const { return thumbVisible_; }
 
@@ -29,6 +43,7 @@ private:
     int selStart_ = 0;
     int selEnd_ = 0;
     bool thumbVisible_ = true;
+    QVector<Mark> marks_;
 };
 
 } // namespace rovana

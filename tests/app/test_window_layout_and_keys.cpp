@@ -309,7 +309,8 @@ TEST(WindowKeys, F1ListsTheKeys)
     EXPECT_TRUE(w.FormKeyPress(Qt::Key_F1));
     ResetMessageSink();
     ASSERT_EQ(shown.size(), 1);
-    for (const char *key : {"Space", "Left / Right arrow", ", / .", "Escape", "Ctrl+S", "F1"})
+    for (const char *key :
+         {"Space", "Left / Right arrow", ", / .", "] / [", "Escape", "Ctrl+S", "F1"})
         EXPECT_TRUE(shown.first().contains(QString::fromUtf8(key))) << key;
 }
 

@@ -1,5 +1,6 @@
 // `rovana telemetry` run as a program, as scripts and users run it.
 #include "make_sample_card/TelemetryWriter.h"
+#include "program_run.h"
 #include "support/sample_card.h"
 
 #include <QDir>
@@ -14,27 +15,6 @@
 
 namespace rovana::testing {
 namespace {
-
-struct ProgramRun
-{
-    int exitCode = -1;
-    QByteArray out, err;
-};
-
-ProgramRun Program(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    ProgramRun r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << program.toStdString() << " did not finish";
-        return r;
-    }
-    r.exitCode = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
 
 ProgramRun Rovana(const QStringList &args)
 {
@@ -164,7 +144,7 @@ TEST(TelemetryCommand, FailuresGoToStderrWithTheirExitCodes)
         {{notRiff.fileName()}, 1, "This blackbox clip is not RIFF format !\n"},
         {{dir.filePath("missing.avi")}, 2, "No such file or directory"},
         {{}, 2, "usage:"},
-        {{notRiff.fileName(), "--format", "kml"}, 2, "usage:"},
+        {{notRiff.fileName(), "--format", "kmz"}, 2, "usage:"},
     };
     for (const auto &c : cases) {
         const ProgramRun r = Rovana(c.args);

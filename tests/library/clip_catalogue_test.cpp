@@ -6,6 +6,7 @@
 #include "library/ClipTexts.h"
 #include "library/MediaProbe.h"
 #include "library/ProbeCache.h"
+#include "library/TripGrouping.h"
 #include "support/sample_card.h"
 
 #include <QDir>
@@ -53,11 +54,18 @@ TEST_F(Catalogue, SampleCardListsFoldersInOrderWithPictureClass)
         folders << r.path.mid(root.size()).section('/', 0, 0);
         infos << r.info;
         EXPECT_EQ(r.path, root + folders.last() + "/" + r.fileName);
+        EXPECT_NEAR(double(r.lengthMs), 1000, 150)
+            << "length from the probe: " << r.path.toStdString();
     }
     EXPECT_EQ(folders, (QStringList{"Normal", "Normal", "Normal", "Event", "Emergency"}));
     EXPECT_EQ(infos, (QStringList{"FHD", "HD", "FHD", "FHD", "FHD"}));
     EXPECT_TRUE(rows[1].fileName.endsWith(".avi"));
     EXPECT_TRUE(rows[2].fileName.endsWith(".mp4"));
+
+    // The card's clips were recorded back to back: one drive through all three folders.
+    const QVector<Trip> trips = GroupClipRecords(rows);
+    ASSERT_EQ(trips.size(), 1);
+    EXPECT_EQ(trips[0].clips.size(), 5);
 
     const auto event = ListClipCatalogue(root, ClipCategory::Event);
     ASSERT_EQ(event.size(), 1);
@@ -187,7 +195,7 @@ TEST_F(Catalogue, RememberedRowsNeverShowAFileAsItWas)
     // A known answer rides along with the row, until the file changes.
     const ClipRecord first = cache.ListFolder(folder).value(0);
     EXPECT_FALSE(first.infoKnown);
-    ProbeCache::Shared().Store(ProbeKeyOf(first), "HD");
+    ProbeCache::Shared().Store(ProbeKeyOf(first), {"HD"});
     EXPECT_EQ(cache.ListFolder(folder).value(0).info, "HD");
     EXPECT_TRUE(cache.ListFolder(folder).value(0).infoKnown);
     ASSERT_TRUE(SetModified(first.path, t0.addSecs(7200)));
@@ -221,6 +229,7 @@ TEST_F(Catalogue, ProbeNamesFullHdAnywhereInTheDescription)
         EXPECT_EQ(ProbeResolution(path), c.info) << c.name;
         EXPECT_EQ(ProbeResolution("  " + path + " "), c.info) << "blanks around " << c.name;
     }
+    EXPECT_EQ(ProbeClip(root + "broken.avi").lengthMs, -1);
     EXPECT_EQ(ProbeResolution(""), "");
     EXPECT_EQ(ProbeResolution("   "), "");
     EXPECT_EQ(ProbeResolution(root + "missing.avi"), "");

@@ -5,11 +5,14 @@
 #include "library/ClipLibrary.h"
 #include "library/DriveMonitor.h"
 #include "library/ProbeCache.h"
+#include "library/TripList.h"
+#include "library/TripTreeModel.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/ProgramDir.h"
 #include "platform/WholeFile.h"
 #include "support/library_controls.h"
+#include "support/sample_card.h"
 #include "support/wait_until.h"
 
 #include <QCoreApplication>
@@ -20,6 +23,7 @@
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -332,14 +336,22 @@ TEST_F(Library, TableLooksAndSortsByValue)
     grdFilesTV.sortByColumn(1, Qt::AscendingOrder);
     EXPECT_EQ(column(0), (QStringList{"b.avi", "c.avi", "a.avi"})); // 9/1 < 9/30 < 10/1
 
-    // Records keep their scan numbers whatever the order shown.
-    library->FocusRecord(2);
-    EXPECT_EQ(library->FocusedRecordIndex(), 2);
-    EXPECT_EQ(library->RecordPath(2), E + "Normal/c.avi");
-    EXPECT_EQ(grdFilesTV.currentIndex().row(), 1);
-    library->SetRecordFandR(2, "Front");
-    EXPECT_EQ(library->Model()->Record(2).fandR, "Front");
+    // The player's records follow the rows as shown (b, c, a), so next and previous walk
+    // down the table; a sort tells the player to find its clip again.
+    EXPECT_EQ(library->RecordPath(0), E + "Normal/b.avi");
+    EXPECT_EQ(library->RecordPath(2), E + "Normal/a.avi");
+    library->FocusRecord(1);
+    EXPECT_EQ(library->FocusedRecordIndex(), 1);
+    EXPECT_EQ(grdFilesTV.currentIndex().data().toString(), "c.avi");
+    library->SetRecordFandR(0, "Front");
+    EXPECT_EQ(library->Model()->Record(1).fandR, "Front"); // b.avi, second in scan order
     EXPECT_EQ(library->Model()->Record(0).fandR, "");
+    QSignalSpy reordered(library.get(), &ClipLibrary::RecordsReordered);
+    grdFilesTV.sortByColumn(0, Qt::DescendingOrder);
+    EXPECT_EQ(reordered.count(), 1);
+    EXPECT_EQ(library->RecordOfPath(E + "Normal/c.avi"), 0);
+    EXPECT_EQ(library->RecordOfPath(E + "Normal/a.avi"), 2);
+    EXPECT_EQ(library->RecordOfPath(E + "Normal/x.avi"), -1);
 }
 
 TEST_F(Library, RowsComeInOnePieceAndInfoFollowsFromTheProbe)
@@ -391,6 +403,71 @@ TEST_F(Library, CardFolderAppearingAndLeavingIsFollowed)
     ASSERT_TRUE(waitUntil([&] { return entries().isEmpty(); }))
         << entries().join(' ').toStdString();
     EXPECT_EQ(library->RecordCount(), 0);
+}
+
+// Two drives of three clips (Normal, Event, Normal) made into card E: the "Trips" choice
+// lists them as two trips, and the player's records are their clips in recording order.
+TEST_F(Library, TripsChoiceListsDrivesAndThePlayerFollowsTheirClips)
+{
+    ASSERT_TRUE(makeSampleCard(E, {"--drive", "3", "--drives", "2", "--seconds", "2", "--fps", "2",
+                                   "--front", "320x180", "--rear", "160x90", "--copies"}));
+    QRadioButton chkTrips;
+    group.addButton(&chkTrips);
+    QTreeView grdTripsTV;
+    library->SetTripsControls(&chkTrips, &grdTripsTV);
+    startUp();
+    library->WaitForProbes();
+    const QStringList byFolder = paths();
+
+    chkTrips.setChecked(true);
+    library->WaitForProbes();
+    EXPECT_TRUE(library->TripsShown());
+    EXPECT_TRUE(grdFilesTV.isHidden());
+    EXPECT_FALSE(grdTripsTV.isHidden());
+    const TripTreeModel *trips = library->Trips()->Model();
+    ASSERT_EQ(trips->rowCount(), 2);
+    auto cell = [&](int row, int column, QModelIndex parent = {}) {
+        return trips->index(row, column, parent).data().toString();
+    };
+    EXPECT_EQ(cell(0, TripTreeModel::colStart), "2024-03-15 10:30:00");
+    EXPECT_EQ(cell(0, TripTreeModel::colEnd), "10:30:06");
+    EXPECT_EQ(cell(0, TripTreeModel::colLength), "00:00:06");
+    EXPECT_EQ(cell(0, TripTreeModel::colClips), "3");
+    EXPECT_EQ(cell(1, TripTreeModel::colStart), "2024-03-15 10:35:06");
+    const QModelIndex second = trips->index(1, 0);
+    ASSERT_EQ(trips->rowCount(second), 3);
+    EXPECT_EQ(cell(1, TripTreeModel::colStart, second), "20240315_103508_EVT.avi");
+    EXPECT_EQ(cell(1, TripTreeModel::colClips, second), "Event");
+
+    // Records: the clips of every trip in order, across the folders.
+    ASSERT_EQ(library->RecordCount(), 6);
+    QStringList records;
+    for (int i = 0; i < 6; ++i)
+        records << library->RecordPath(i).section('/', -1);
+    EXPECT_EQ(records, (QStringList{"20240315_103000_NOR.avi", "20240315_103002_EVT.avi",
+                                    "20240315_103004_NOR.avi", "20240315_103506_NOR.avi",
+                                    "20240315_103508_EVT.avi", "20240315_103510_NOR.avi"}));
+    library->FocusRecord(4);
+    EXPECT_EQ(library->FocusedRecordIndex(), 4);
+    EXPECT_TRUE(grdTripsTV.isExpanded(second));
+    QSignalSpy activated(library.get(), &ClipLibrary::RecordActivated);
+    emit grdTripsTV.doubleClicked(trips->index(0, 0)); // a trip row only expands
+    emit grdTripsTV.doubleClicked(trips->index(1, 0, second));
+    EXPECT_EQ(activated.count(), 1);
+    grdTripsTV.setCurrentIndex(trips->index(1, 2));
+    EXPECT_EQ(library->FocusedRecordIndex(), 3) << "a trip row stands for its first clip";
+
+    // The distance fills in once read from the clips' fixes.
+    library->Trips()->WaitForDistances();
+    EXPECT_GT(cell(0, TripTreeModel::colDistance).toDouble(), 0.01);
+
+    // Back to a category: the table as before.
+    chkAll.setChecked(true);
+    library->WaitForScan();
+    EXPECT_FALSE(library->TripsShown());
+    EXPECT_FALSE(grdFilesTV.isHidden());
+    EXPECT_TRUE(grdTripsTV.isHidden());
+    EXPECT_EQ(paths(), byFolder);
 }
 
 } // namespace

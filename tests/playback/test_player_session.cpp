@@ -31,6 +31,7 @@ struct SessionRig
     bool samples = true;
     QString caption;
     QString chosenFile;
+    std::optional<Trip> trip; // when set, every record is its clip of the same number
     std::unique_ptr<PlayerSession> session;
 
     SessionRig()
@@ -81,6 +82,11 @@ struct SessionRig
         l.setClipCaption = [this](const QString &t) { caption = t; };
         l.chooseClipFile = [this] { return chosenFile; };
         l.resetFrontRearSwapped = [] {};
+        l.tripOfRecord = [this](int i) -> std::optional<TripPlace> {
+            if (!trip)
+                return std::nullopt;
+            return TripPlace{*trip, i};
+        };
         session = std::make_unique<PlayerSession>(&player, c, l);
         QObject::connect(c.trkBar, &QSlider::valueChanged,
                          [this] { session->trkBarPropertiesChange(); });
@@ -366,4 +372,105 @@ TEST(PlayerSession, SpeedSliderSetsFactorAndCaption)
         EXPECT_EQ(rig.player.calls, (QStringList{row.call, "SetMasterClock(2)"})) << row.position;
         EXPECT_EQ(rig.c.lblSpeed->text(), row.caption);
     }
+}
+
+// Three clips of one trip, 3 s each, the last recorded into Event/: the bar spans the 9 s of
+// the trip, and a place in another clip opens that clip there.
+TEST(PlayerSession, ClipOfATripPlaysOnTheBarOfTheWholeTrip)
+{
+    SessionRig rig;
+    rig.paths = {"/card/Normal/a.avi", "/card/Normal/b.avi", "/card/Event/c.avi"};
+    Trip trip;
+    for (int i = 0; i < 3; ++i)
+        trip.clips << TripClip{rig.paths[i], i == 2 ? ClipCategory::Event : ClipCategory::Normal,
+                               i * 3000, 3000};
+    trip.endMs = 9000;
+    rig.trip = trip;
+
+    rig.openRecord(1);
+    EXPECT_EQ(rig.c.stxDuration->text(), "/00:00:09");
+    EXPECT_EQ(rig.c.trkBar->value(), 267); // 3 s of 9
+    ASSERT_EQ(rig.c.trkBar->marks().size(), 1);
+    EXPECT_EQ(rig.c.trkBar->marks()[0].from, 533);
+    EXPECT_EQ(rig.c.trkBar->marks()[0].to, 800);
+    rig.session->playFrontPosition(1'500'000);
+    EXPECT_EQ(rig.c.trkBar->value(), 400);
+    EXPECT_EQ(rig.c.trkBar->selectionEnd(), 400);
+    EXPECT_EQ(rig.c.stxTimeStamp->text(), "00:00:04 (00:00:01)");
+    EXPECT_EQ(rig.player.CallCount("Seek"), 0);
+
+    // 700 of 800 is 7.875 s: clip c at 1.875 s, opened and then sought.
+    rig.c.trkBar->setValue(700);
+    EXPECT_EQ(rig.session->currentClipPath, "/card/Event/c.avi");
+    EXPECT_EQ(rig.focused, 2);
+    rig.player.FireFileOpen();
+    rig.session->playFrontFileOpen(rig.player.duration);
+    EXPECT_TRUE(rig.player.calls.contains("Seek(1875000)"))
+        << rig.player.calls.join(' ').toStdString();
+    // Within the open clip: a seek only.
+    const int opens = rig.player.CallCount("Open");
+    rig.c.trkBar->setValue(650); // 7.3125 s: c at 1.313 s
+    EXPECT_EQ(rig.player.CallCount("Open"), opens);
+    EXPECT_TRUE(rig.player.calls.contains("Seek(1313000)"));
+
+    // The end of a clip before the trip's last runs the bar on into the next clip.
+    rig.openRecord(0);
+    rig.player.calls.clear();
+    rig.session->playFrontPosition(rig.player.duration);
+    EXPECT_FALSE(rig.player.calls.contains("Seek(0)"));
+    EXPECT_EQ(rig.focused, 1);
+    EXPECT_TRUE(rig.c.tmPlay->isActive());
+    EXPECT_EQ(rig.c.trkBar->value(), 267);
+
+    // Stop: the bar is the clip's again and going back to 0 opens nothing.
+    rig.session->btnStopClick();
+    EXPECT_TRUE(rig.c.trkBar->marks().isEmpty());
+    EXPECT_EQ(rig.player.CallCount("Open"), 0);
+}
+
+TEST(PlayerSession, BracketKeysScanFastWithTheSoundOffAndBack)
+{
+    SessionRig rig;
+    rig.openRecord(0);
+    const auto speeds = [&] {
+        QStringList out;
+        for (const QString &call : rig.player.calls)
+            if (call.startsWith("SetPlaybackSpeed"))
+                out << call;
+        rig.player.calls.clear();
+        return out;
+    };
+    speeds();
+    for (int i = 0; i < 4; ++i) // the fourth press finds 16x the top
+        rig.session->FastScanKey(true);
+    EXPECT_EQ(speeds(),
+              (QStringList{"SetPlaybackSpeed(4)", "SetPlaybackSpeed(8)", "SetPlaybackSpeed(16)"}));
+    EXPECT_EQ(rig.c.lblSpeed->text(), "x16");
+    EXPECT_TRUE(rig.player.Mute());
+    rig.session->FastScanKey(false);
+    EXPECT_EQ(rig.c.lblSpeed->text(), "x8");
+    rig.session->FastScanKey(false);
+    rig.session->FastScanKey(false);
+    EXPECT_EQ(speeds(),
+              (QStringList{"SetPlaybackSpeed(8)", "SetPlaybackSpeed(4)", "SetPlaybackSpeed(1)"}));
+    EXPECT_EQ(rig.c.lblSpeed->text(), "Normal");
+    EXPECT_FALSE(rig.player.Mute());
+    rig.session->FastScanKey(false); // below the slider's speed: nothing
+    EXPECT_TRUE(speeds().isEmpty());
+
+    // Sound already off stays off; a move of the slider ends the scan at its speed.
+    rig.player.SetMute(true);
+    rig.session->FastScanKey(true);
+    rig.c.trkSpeed->setValue(3);
+    EXPECT_EQ(rig.c.lblSpeed->text(), "x2");
+    EXPECT_TRUE(rig.player.Mute());
+    EXPECT_EQ(rig.session->fastScanLevel(), 0);
+
+    // An open ends it too, sound as before.
+    rig.player.SetMute(false);
+    rig.session->FastScanKey(true);
+    rig.openRecord(1);
+    EXPECT_EQ(rig.session->fastScanLevel(), 0);
+    EXPECT_FALSE(rig.player.Mute());
+    EXPECT_EQ(rig.c.lblSpeed->text(), "Normal");
 }

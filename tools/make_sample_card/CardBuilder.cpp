@@ -37,6 +37,8 @@ bool CardBuilder::build()
         error_ = "cannot create " + o_.root;
         return false;
     }
+    if (o_.driveClips > 0)
+        return buildDrives();
     struct Folder
     {
         const char *name;
@@ -66,9 +68,33 @@ bool CardBuilder::build()
     return writeSettingsFile();
 }
 
+bool CardBuilder::buildDrives()
+{
+    for (const char *name : {"Normal", "Event", "Emergency"}) {
+        if (!QDir(o_.root).mkpath(name)) {
+            error_ = "cannot create " + QDir(o_.root).filePath(name);
+            return false;
+        }
+    }
+    const int event = o_.driveClips >= 3 ? o_.driveClips / 2 : -1;
+    const int emergency = o_.driveClips >= 4 ? event + 1 : -1;
+    for (int d = 0; d < o_.drives; ++d) {
+        if (d > 0)
+            pausedSeconds_ += o_.pauseSeconds;
+        for (int i = 0; i < o_.driveClips; ++i) {
+            const bool ok = i == event       ? makeClip("Event", "EVT", Kind::FrontFhd, true)
+                            : i == emergency ? makeClip("Emergency", "EMR", Kind::FrontFhd, true)
+                                             : makeClip("Normal", "NOR", Kind::FrontFhd, false);
+            if (!ok)
+                return false;
+        }
+    }
+    return writeSettingsFile();
+}
+
 bool CardBuilder::makeClip(const QString &folder, const QString &suffix, Kind kind, bool impact)
 {
-    const int64_t first = int64_t(slot_++) * o_.encode.seconds;
+    const int64_t first = int64_t(slot_++) * o_.encode.seconds + pausedSeconds_;
     const CivilTime start = CivilFromSeconds(SecondsFromCivil(kDriveStart) + first);
     const QString base = QString("%1%2%3_%4%5%6_%7")
                              .arg(start.year, 4, 10, QChar('0'))

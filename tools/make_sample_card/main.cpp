@@ -57,7 +57,17 @@ int main(int argc, char **argv)
         "damaged", "then damage it as a power cut would: a clip cut at half, a clip of zero "
                    "bytes, a clip without its index, a telemetry chunk cut short, a 10-byte "
                    "settings file and an unreadable Emergency folder");
-    parser.addOptions({seconds, clips, copies, front, rear, hd, codec, fps, damaged});
+    const QCommandLineOption drive(
+        "drive",
+        "instead of the clips above: a drive of N clips back to back, mostly in Normal "
+        "with one Event and one Emergency clip in the middle, the GPS track running on",
+        "N");
+    const QCommandLineOption drives("drives",
+                                    "with --drive: this many drives, 5 minutes apart "
+                                    "(default 1)",
+                                    "N", "1");
+    parser.addOptions(
+        {seconds, clips, copies, front, rear, hd, codec, fps, damaged, drive, drives});
     parser.process(app);
 
     if (parser.positionalArguments().size() != 1)
@@ -84,6 +94,15 @@ int main(int argc, char **argv)
     if (!QStringList{"mjpeg", "mpeg4", "h264"}.contains(o.encode.codec))
         return fail("--codec must be mjpeg, mpeg4 or h264");
     o.copies = parser.isSet(copies);
+    if (parser.isSet(drive)) {
+        bool ok4, ok5;
+        o.driveClips = parser.value(drive).toInt(&ok4);
+        o.drives = parser.value(drives).toInt(&ok5);
+        if (!ok4 || o.driveClips < 1 || o.driveClips > 100000)
+            return fail("--drive must be 1 to 100000");
+        if (!ok5 || o.drives < 1 || o.drives > 1000)
+            return fail("--drives must be 1 to 1000");
+    }
 
     QElapsedTimer timer;
     timer.start();
