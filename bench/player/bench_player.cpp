@@ -10,7 +10,7 @@
 // made with ffmpeg; N rounds of the rate comparison, 1 by default; BENCH_QUICK=1 measures the
 // plain rates only)
 #include "playback/FfmpegPlayer.h"
-#include "playback/FrameSlot.h"
+#include "playback/FrameSink.h"
 #include "playback/VideoPanel.h"
 #include <QApplication>
 #include <QElapsedTimer>
@@ -67,11 +67,11 @@ double engineRate(const QString &clip, VideoPanel &panel, const QString &filter,
     const double cpu0 = cpuSeconds();
     FfmpegPlayer player;
     player.SetFreeRun(true);
-    player.setVideoFilterText(filter);
+    player.setVideoFilterText(Camera::Front, filter);
     QSignalSpy states(&player, &MediaPlayer::OnState);
     QElapsedTimer t;
     t.start();
-    player.Open(clip, &panel);
+    player.Open(clip, panel.Sink(), nullptr);
     if (!waitEnd(states, 600000))
         return 0;
     const double secs = t.nsecsElapsed() / 1e9;
@@ -215,11 +215,11 @@ int main(int argc, char **argv)
         for (int i = 0; i < 7; ++i) {
             FfmpegPlayer player;
             panel->ClearPicture();
-            const uint64_t before = panel->Slot()->PresentCount();
+            const uint64_t before = panel->Sink()->PresentCount();
             QElapsedTimer t;
             t.start();
-            player.Open(clip, panel);
-            while (panel->Slot()->PresentCount() == before && t.elapsed() < 5000)
+            player.Open(clip, panel->Sink(), nullptr);
+            while (panel->Sink()->PresentCount() == before && t.elapsed() < 5000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             firsts.push_back(t.nsecsElapsed() / 1e6);
             player.Stop(true);
@@ -237,7 +237,7 @@ int main(int argc, char **argv)
         const double cpu0 = cpuSeconds();
         QElapsedTimer t;
         t.start();
-        player.Open(clip, panel);
+        player.Open(clip, panel->Sink(), nullptr);
         waitEnd(states, 120000);
         const double wall = t.nsecsElapsed() / 1e9;
         const double cpu = cpuSeconds() - cpu0;

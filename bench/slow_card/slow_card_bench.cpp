@@ -11,7 +11,7 @@
 #include "app/TfrmMain.h"
 #include "make_sample_card/SampleDrive.h"
 #include "make_sample_card/TelemetryWriter.h"
-#include "playback/FrameSlot.h"
+#include "playback/FrameSink.h"
 #include "playback/VideoPanel.h"
 #include "telemetry/TelemetryReader.h"
 
@@ -91,7 +91,7 @@ int Open(int argc, char **argv, const char *clip)
     }
     const double paintMs = double(t.nsecsElapsed()) / 1e6;
 
-    const auto pictures = [&] { return w.pnlFront->Slot()->PresentCount(); };
+    const auto pictures = [&] { return w.pnlFront->Sink()->PresentCount(); };
     const uint64_t before = pictures();
     longestStallMs = 0;
     t.restart();

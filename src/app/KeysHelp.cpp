@@ -21,6 +21,10 @@ QString KeysHelpText()
         {QT_TRANSLATE_NOOP("rovana::KeysHelp", "] / ["),
          QT_TRANSLATE_NOOP("rovana::KeysHelp", "Scan faster (4x, 8x, 16x, without sound) / a "
                                                "step slower, down to the slider's speed")},
+        {QT_TRANSLATE_NOOP("rovana::KeysHelp", "V"),
+         QT_TRANSLATE_NOOP("rovana::KeysHelp", "Next picture layout (front, rear, both)")},
+        {QT_TRANSLATE_NOOP("rovana::KeysHelp", "I / O"),
+         QT_TRANSLATE_NOOP("rovana::KeysHelp", "Mark the start / end of the stretch to export")},
         {QT_TRANSLATE_NOOP("rovana::KeysHelp", "Escape"),
          QT_TRANSLATE_NOOP("rovana::KeysHelp", "Leave full view; undo the flips and the zoom")},
         {QT_TRANSLATE_NOOP("rovana::KeysHelp", "Ctrl+S"),

@@ -7,11 +7,15 @@
 #include "display/RouteMap.h"
 #include "display/SensorGraph.h"
 #include "export/ExportSession.h"
+#include "export/VideoExportControls.h"
+#include "library/ClipKind.h"
 #include "library/ClipLibrary.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/ProgramDir.h"
+#include "playback/LayoutSession.h"
 #include "playback/MediaPlayer.h"
+#include "playback/PicturePanels.h"
 #include "playback/PictureControls.h"
 #include "playback/PlayerSession.h"
 #include "playback/VideoPanel.h"
@@ -111,6 +115,7 @@ void TfrmMain::FormShow()
             mnuMph->setChecked(true);
         else if (unit == 2)
             mnuKnots->setChecked(true);
+        layouts->Restore();
         library->ScanAtStartup();
         playFront->SetAudioHook(true);
         placeBrightPanel();
@@ -184,14 +189,13 @@ void TfrmMain::EnterFullView(const QString &mode)
     for (QWidget *w : {static_cast<QWidget *>(pnlTop), pnlBox, static_cast<QWidget *>(pnlControl),
                        Panel3, static_cast<QWidget *>(pnlCompass), pnlBright})
         w->hide();
-    if (mode != QLatin1String("0")) {
-        pnlFront->hide();
-        showMaximized();
-        return;
-    }
+    // The picture area fills the maximised window: the current layout, or the rear picture
+    // alone for the rear full view.
+    if (mode != QLatin1String("0"))
+        layouts->BeginRearView();
     showMaximized();
-    pnlFront->show();
-    pnlFront->repaint();
+    pnlPictures->show();
+    pnlPictures->repaint();
     playFront->RepositionVideo();
 }
 
@@ -200,10 +204,11 @@ void TfrmMain::LeaveFullView()
     fullViewActive = false;
     showNormal();
     resize(NormalWidth, NormalHeight);
-    for (QWidget *w :
-         {static_cast<QWidget *>(pnlTop), pnlBox, static_cast<QWidget *>(pnlControl), Panel3,
-          static_cast<QWidget *>(pnlCompass), static_cast<QWidget *>(pnlFront)})
+    for (QWidget *w : {static_cast<QWidget *>(pnlTop), pnlBox, static_cast<QWidget *>(pnlControl),
+                       Panel3, static_cast<QWidget *>(pnlCompass),
+                       static_cast<QWidget *>(pnlPictures)})
         w->show();
+    layouts->EndRearView();
     btnBright->setChecked(false);
     placeCompass();
     pnlFront->repaint();
@@ -270,9 +275,18 @@ bool TfrmMain::FormKeyPress(int key)
         GuardHandler(
             [this, key] { session->SeekBy(key == Qt::Key_Left ? -5'000'000 : 5'000'000); });
         return true;
+    case Qt::Key_I:
+    case Qt::Key_O:
+        GuardHandler([this, key] {
+            key == Qt::Key_I ? videoExport->MarkIn() : videoExport->MarkOut();
+        });
+        return true;
     case Qt::Key_BracketRight:
     case Qt::Key_BracketLeft:
         GuardHandler([this, key] { session->FastScanKey(key == Qt::Key_BracketRight); });
+        return true;
+    case Qt::Key_V:
+        GuardHandler([this] { layouts->CycleLayout(); });
         return true;
     case Qt::Key_Comma:
     case Qt::Key_Period:
@@ -354,8 +368,7 @@ bool TfrmMain::pressFocusedButton(int key)
 // Whether `path` names a clip by its suffix, as a drop accepts it.
 static bool isClipFileName(const QString &path)
 {
-    const QString ext = QFileInfo(path).suffix().toLower();
-    return !path.isEmpty() && (ext == QLatin1String("avi") || ext == QLatin1String("mp4"));
+    return !path.isEmpty() && ClipKindOf(path) != ClipKind::Other;
 }
 
 static QString droppedClip(const QMimeData *mime)
@@ -404,6 +417,13 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
+    // A running export is stopped only when the user agrees.
+    if ((exports->consoleRunCount > 0 || videoExport->exportRunning()) &&
+        !AskYesNo(tr("Stop the export and close?"))) {
+        event->ignore();
+        return;
+    }
+    videoExport->StopExport();
     FormCloseQuery();
     FormClose();
     event->accept();

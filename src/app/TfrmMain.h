@@ -30,8 +30,10 @@ class CompassPanel;
 class CompassView;
 class ExportSession;
 class GradientPanel;
+class LayoutSession;
 class MediaPlayer;
 class PictureControls;
+class PicturePanels;
 class PlayerSession;
 class PositionSync;
 class RouteMap;
@@ -40,6 +42,8 @@ class SensorGraph;
 class SensorLegend;
 class SoundControls;
 class TelemetryLoader;
+class CardMapWindow;
+class VideoExportControls;
 class VideoPanel;
 namespace device {
 class TfrmConfig;
@@ -92,7 +96,10 @@ public:
 
     // Centre: picture and control area.
     QWidget *centreColumn = nullptr;
+    // The picture area: the front and rear picture panels placed by the layout.
+    PicturePanels *pnlPictures = nullptr;
     VideoPanel *pnlFront = nullptr;
+    VideoPanel *pnlRear = nullptr;
     GradientPanel *pnlControl = nullptr;
     SeekBar *trkBar = nullptr;
     QWidget *pnlBox = nullptr;
@@ -150,17 +157,26 @@ public:
     QAction *mnuSaveRear = nullptr;
     QAction *mnuSnapshot = nullptr;
     QAction *mnuSpeakerCheck = nullptr;
+    // Maps: the card map (also a button by the map) and where the tiles come from.
+    QAction *mnuCardMap = nullptr;
+    QAction *mnuOfflineMap = nullptr;
+    QAction *mnuOnlineMap = nullptr;
+    QToolButton *btnCardMap = nullptr;
+    CardMapWindow *cardMap = nullptr;
+    QAction *mnuExportVideo = nullptr;
 
     // The subsystems, driving the controls above.
     ClipTelemetry telemetry;
     MediaPlayer *playFront = nullptr;
     PlayerSession *session = nullptr;
     PictureControls *picture = nullptr;
+    LayoutSession *layouts = nullptr;
     SoundControls *sound = nullptr;
     PositionSync *positionSync = nullptr;
     RouteMap *routeMap = nullptr;
     ClipLibrary *library = nullptr;
     ExportSession *exports = nullptr;
+    VideoExportControls *videoExport = nullptr;
     device::TfrmConfig *configDialog = nullptr;
     TelemetryLoader *telemetryLoader = nullptr;
 
@@ -192,6 +208,11 @@ public:
     // A later start of the program handed over `path`: the window comes to the front and
     // opens it as a dropped clip (an empty path only brings the window forward).
     void TakeHandedClip(const QString &path);
+    // Opens a clip and plays it from `seconds` into it (card map, place search).
+    void PlayClipAt(const QString &path, double seconds);
+    void mnuCardMapClick();
+    void mnuOfflineMapClick();
+    void mnuOnlineMapClick();
 
     // True once FormShow has run (it runs at the first show only).
     bool shown() const { return shown_; }
@@ -207,6 +228,7 @@ protected:
 
 private:
     void buildLayout();
+    void wireVideoExport();
     void buildTopBar();
     void buildCentre();
     void buildRightColumn();
@@ -220,8 +242,10 @@ private:
     void wireSubsystems();
     void wirePlayer();
     void wireLibraryAndDisplay();
+    void wireLayouts();
     void wireTelemetryLoader();
     void wireExportsAndMenu();
+    void wireMaps();
     void placeBrightPanel();
     void centreOnScreen();
     // Connects a signal to a handler that runs under the one error display.

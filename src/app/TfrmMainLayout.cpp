@@ -2,6 +2,7 @@
 #include "app/TfrmMain.h"
 
 #include "display/SensorGraph.h"
+#include "playback/PicturePanels.h"
 #include "playback/PlaybackSpeed.h"
 #include "playback/VideoPanel.h"
 #include "widgets/CompassView.h"
@@ -122,7 +123,7 @@ void TfrmMain::buildLayout()
     // Bars clip their contents rather than forcing a minimum window width, so that small
     // stored sizes (800 x 600) are honoured.
     for (QWidget *bar : {static_cast<QWidget *>(pnlTop), static_cast<QWidget *>(pnlControl),
-                         static_cast<QWidget *>(pnlFront)})
+                         static_cast<QWidget *>(pnlPictures)})
         bar->setSizePolicy(QSizePolicy::Ignored, bar->sizePolicy().verticalPolicy());
     centreColumn->setMinimumSize(0, 0);
     // The smallest window at which every control still shows whole and apart.
@@ -264,9 +265,11 @@ void TfrmMain::buildCentre()
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    pnlFront = new VideoPanel(centreColumn);
-    pnlFront->setObjectName(QStringLiteral("pnlFront"));
-    col->addWidget(pnlFront, 1);
+    pnlPictures = new PicturePanels(centreColumn);
+    pnlPictures->setObjectName(QStringLiteral("pnlPictures"));
+    pnlFront = pnlPictures->panel(Camera::Front);
+    pnlRear = pnlPictures->panel(Camera::Rear);
+    col->addWidget(pnlPictures, 1);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
 
@@ -281,7 +284,11 @@ void TfrmMain::buildCentre()
     trkBar = new SeekBar(pnlControl);
     trkBar->setObjectName(QStringLiteral("trkBar"));
     trkBar->setFixedHeight(22);
-    ctl->addWidget(trkBar);
+    auto *barRow = new QHBoxLayout;
+    barRow->setObjectName(QStringLiteral("barRow"));
+    barRow->setContentsMargins(0, 0, 0, 0);
+    barRow->addWidget(trkBar);
+    ctl->addLayout(barRow);
 
     // The transport strip lays its groups out in one row, or in two when the window is
     // narrow; the control area grows by the second row.
@@ -471,7 +478,14 @@ void TfrmMain::buildRightColumn()
     cboDrive = new QComboBox(Panel9);
     cboDrive->setObjectName(QStringLiteral("cboDrive"));
     cboDrive->setEditable(false);
-    lib->addWidget(cboDrive);
+    auto *driveRow = new QHBoxLayout;
+    driveRow->addWidget(cboDrive, 1);
+    btnCardMap = new QToolButton(Panel9);
+    btnCardMap->setObjectName(QStringLiteral("btnCardMap"));
+    btnCardMap->setText(tr("Card map"));
+    btnCardMap->setToolTip(tr("Every drive of the card on one map"));
+    driveRow->addWidget(btnCardMap);
+    lib->addLayout(driveRow);
     auto *cats = new QHBoxLayout;
     categoryGroup = new QButtonGroup(this);
     chkAll = new QRadioButton(tr("All"), Panel9);

@@ -2,17 +2,24 @@
 #include "app/TfrmMain.h"
 
 #include "device/TfrmConfig.h"
+#include "display/ClipTimeText.h"
 #include "display/PositionSync.h"
 #include "display/RouteMap.h"
 #include "display/SensorGraph.h"
 #include "display/TelemetryLoader.h"
 #include "export/ExportSession.h"
+#include "export/VideoExportControls.h"
+#include "widgets/GradientPanel.h"
 #include "library/ClipLibrary.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/ProgramDir.h"
 #include "playback/FfmpegPlayer.h"
+#include "playback/FrameSink.h"
+#include "playback/LayoutSession.h"
+#include "playback/LayoutSnapshot.h"
 #include "playback/PictureControls.h"
+#include "playback/PicturePanels.h"
 #include "playback/PlayerSession.h"
 #include "playback/SoundControls.h"
 #include "playback/VideoPanel.h"
@@ -30,6 +37,7 @@
 #include <QFileInfo>
 #include <QLCDNumber>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -37,6 +45,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <array>
 
 namespace rovana {
 
@@ -52,6 +61,7 @@ void TfrmMain::wireSubsystems()
     wireTelemetryLoader();
     wirePlayer();
     wireExportsAndMenu();
+    wireMaps();
 }
 
 void TfrmMain::wireLibraryAndDisplay()
@@ -165,8 +175,8 @@ void TfrmMain::wirePlayer()
             Panel5->MoveSensorCursor(trkBar->value(), trkBar->maximum());
     };
     l.updatePositionDisplay = [this](PlayerTime t) {
-        const bool avi = QFileInfo(session->currentClipPath).suffix().toUpper() == "AVI";
-        return positionSync->UpdatePositionDisplay(t, telemetry, avi);
+        return positionSync->UpdatePositionDisplay(t, telemetry,
+                                                   IsAviClipPath(session->currentClipPath));
     };
     l.resetLastShownSecond = [this] { positionSync->lastShownSecond = -1; };
     l.setClipCaption = [this](const QString &t) {
@@ -177,10 +187,18 @@ void TfrmMain::wirePlayer()
                                             tr("AVI,MP4 Files (*.avi *.mp4 *.AVI *.MP4)"));
     };
     l.resetFrontRearSwapped = [this] { frontRearSwapped = false; };
+    l.pictureSink = [this](Camera camera) {
+        return pnlPictures->wants(camera) ? pnlPictures->panel(camera)->Sink() : nullptr;
+    };
     session = new PlayerSession(playFront, c, std::move(l), this);
 
     connect(playFront, &MediaPlayer::OnFileOpen, this, [this](qint64 duration, int w, int h) {
-        picture->setPictureSize(QSize(w, h));
+        Q_UNUSED(w);
+        Q_UNUSED(h);
+        pnlPictures->setRearAvailable(playFront->HasRearPicture());
+        pnlPictures->setPictureSizes(playFront->FrameSize(Camera::Front),
+                                     playFront->FrameSize(Camera::Rear));
+        picture->setPictureSize(playFront->FrameSize(picture->mainCamera()));
         GuardHandler([&] { session->playFrontFileOpen(duration); });
     });
     connect(playFront, &MediaPlayer::OnPosition, this, [this](qint64 position) {
@@ -227,11 +245,8 @@ void TfrmMain::wirePlayer()
     for (QSlider *s : {trkBright, trkSat, trkHue})
         guarded(this, s, &QSlider::valueChanged, [this] { picture->ApplyPictureAdjustment(); });
     guarded(this, btnReset, &QToolButton::clicked, [this] { picture->btnResetClick(); });
-    connect(pnlFront, &VideoPanel::mouseMoved, this,
-            [this](int x, int y, Qt::MouseButtons) { picture->pnlFrontMouseMove(x, y); });
-    connect(pnlFront, &VideoPanel::mousePressed, this,
-            [this](int x, int y, Qt::MouseButton b) { picture->pnlFrontMouseDown(x, y, b); });
-    connect(pnlFront, &VideoPanel::doubleClicked, this, [this] { pnlFrontDblClick(); });
+    wireLayouts();
+    connect(pnlPictures, &PicturePanels::mainDoubleClicked, this, [this] { pnlFrontDblClick(); });
     guarded(this, btnMaxFront, &QToolButton::clicked, [this] { btnMaxFrontClick(); });
     guarded(this, btnMaxRear, &QToolButton::clicked, [this] { btnMaxRearClick(); });
     guarded(this, btnSwitch, &QToolButton::clicked, [this] { btnSwitchClick(); });
@@ -252,6 +267,39 @@ void TfrmMain::wirePlayer()
     });
 }
 
+void TfrmMain::wireLayouts()
+{
+    layouts = new LayoutSession(pnlPictures, ConfIniPath(), this);
+    // The picture controls follow the main picture: its mouse, its filters.
+    for (VideoPanel *panel : {pnlFront, pnlRear}) {
+        connect(panel, &VideoPanel::mouseMoved, this,
+                [this, panel](int x, int y, Qt::MouseButtons) {
+                    if (panel == pnlPictures->mainPanel())
+                        picture->pnlFrontMouseMove(x, y);
+                });
+        connect(panel, &VideoPanel::mousePressed, this,
+                [this, panel](int x, int y, Qt::MouseButton b) {
+                    if (panel == pnlPictures->mainPanel())
+                        picture->pnlFrontMouseDown(x, y, b);
+                });
+    }
+    connect(pnlPictures, &PicturePanels::placementChanged, this, [this] {
+        picture->setMainPicture(pnlPictures->placement().main, pnlPictures->mainPanel());
+        // A camera the layout does not show is not decoded; before the clip's streams are
+        // known, the cameras the layout would show with a rear picture.
+        std::array<std::shared_ptr<FrameSink>, 2> sinks;
+        for (Camera c : {Camera::Front, Camera::Rear}) {
+            const bool shown =
+                playFront->StreamCount() > 0 ? pnlPictures->shows(c) : pnlPictures->wants(c);
+            sinks[size_t(c)] = shown ? pnlPictures->panel(c)->Sink() : nullptr;
+        }
+        if (sinks[0] != playFront->Sink(Camera::Front) || sinks[1] != playFront->Sink(Camera::Rear))
+            playFront->SetSinks(sinks[0], sinks[1]);
+    });
+    connect(layouts, &LayoutSession::rearMirrorChanged, this,
+            [this](bool on) { picture->setRearMirror(on); });
+}
+
 void TfrmMain::wireExportsAndMenu()
 {
     exports = new ExportSession(
@@ -264,6 +312,7 @@ void TfrmMain::wireExportsAndMenu()
     guarded(this, btnConfig, &QToolButton::clicked, [this] { btnConfigClick(); });
 
     // The hidden buttons' actions, and what people expect of a player, in the menu.
+    layouts->AddMenuEntries(PopupMenu1);
     PopupMenu1->addSeparator();
     mnuSnapshot = PopupMenu1->addAction(tr("Save picture as PNG"));
     mnuSnapshot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -271,6 +320,7 @@ void TfrmMain::wireExportsAndMenu()
     addAction(mnuSnapshot);
     mnuExtractRear = PopupMenu1->addAction(tr("Extract rear images"));
     mnuSaveRear = PopupMenu1->addAction(tr("Save rear clip"));
+    mnuExportVideo = PopupMenu1->addAction(tr("Export video…"));
     PopupMenu1->addSeparator();
     mnuSpeakerCheck = PopupMenu1->addAction(tr("Speaker check"));
     mnuSpeakerCheck->setCheckable(true);
@@ -280,9 +330,25 @@ void TfrmMain::wireExportsAndMenu()
     guarded(this, mnuSnapshot, &QAction::triggered, [this] { SaveSnapshot(); });
     guarded(this, mnuExtractRear, &QAction::triggered, [this] { exports->btnImgSaveRearClick(); });
     guarded(this, mnuSaveRear, &QAction::triggered, [this] { exports->btnSaveRearClick(); });
-    connect(mnuSpeakerCheck, &QAction::toggled, this,
-            [this](bool on) { sound->setSpeakerCheck(on); });
+    wireVideoExport();
+    connect(mnuSpeakerCheck, &QAction::toggled, this, [this](bool on) { sound->setSpeakerCheck(on); });
     guarded(this, mnuConfig, &QAction::triggered, [this] { btnConfigClick(); });
+}
+
+void TfrmMain::wireVideoExport()
+{
+    videoExport = new VideoExportControls(trkBar, this,
+                                          {[this] { return session->currentClipPath; },
+                                           [this] { return playFront->CurrentPosition(); },
+                                           [this] { return session->clipDuration; },
+                                           [this] { return positionSync->SpeedUnit(); }});
+    // The mark buttons sit at the seek bar's ends.
+    if (auto *row = pnlControl->findChild<QHBoxLayout *>(QStringLiteral("barRow"))) {
+        row->insertWidget(0, videoExport->btnMarkIn);
+        row->addWidget(videoExport->btnMarkOut);
+    }
+    guarded(this, mnuExportVideo, &QAction::triggered,
+            [this] { videoExport->mnuExportVideoClick(); });
 }
 
 void TfrmMain::btnConfigClick()
@@ -307,9 +373,15 @@ void TfrmMain::btnConfigClick()
 void TfrmMain::SaveSnapshot()
 {
     const QString clip = session->currentClipPath;
-    const QImage shot = pnlFront->GrabPicture();
-    if (clip.isEmpty() || shot.isNull()) {
+    if (clip.isEmpty() || playFront->CurrentPosition() == kNoTime) {
         ShowMessage(tr("There is no selected file!"));
+        return;
+    }
+    // The clip's own resolution, the layout as shown, with the active filters.
+    QString why;
+    const QImage shot = SnapshotOfLayout(clip, *playFront, pnlPictures->request(), &why);
+    if (shot.isNull()) {
+        ShowError(tr("Unable to read the picture: %1").arg(why));
         return;
     }
     QString folder;

@@ -2,7 +2,9 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/DeviceCommand.h"
+#include "cli/ExportCommand.h"
 #include "cli/ListCommand.h"
+#include "cli/NearCommand.h"
 #include "cli/TelemetryCommand.h"
 #include "cli/TripsCommand.h"
 
@@ -20,6 +22,8 @@ const rovana::cli::Command kCommands[] = {
      "telemetry CLIP... [--format json|csv|gpx|geojson|kml]"},
     {"trips", rovana::cli::TripsCommand, "trips CARD_ROOT [--format tsv|json]"},
     {"list", rovana::cli::ListCommand, "list CARD_ROOT [--category all|normal|event|emergency]"},
+    {"near", rovana::cli::NearCommand,
+     "near CARD_ROOT LAT LON [--radius M] [--format tsv|json]"},
     {"version",
      [](const QStringList &) {
          std::printf("rovana %s\n", ROVANA_VERSION_TEXT);
@@ -30,6 +34,9 @@ const rovana::cli::Command kCommands[] = {
      "device show|reset CARD_ROOT | device set CARD_ROOT FIELD=VALUE..."},
     {"clock", rovana::cli::RunClockCommand, "clock set CARD_ROOT \"YYYY-MM-DD HH:MM:SS\""},
     {"timezones", rovana::cli::RunTimezonesCommand, "timezones"},
+    {"export", rovana::cli::ExportCommand,
+     "export CLIP... [--from SECONDS] [--to SECONDS] [--layout front|rear|pip|side] "
+     "[--overlay] [--copy] -o OUT.mp4"},
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "display/ClipTimeText.h"
+#include "library/ClipKind.h"
 
 #include <QFileInfo>
 
@@ -19,7 +20,7 @@ QString ClipTimeText(int32_t secs)
 
 bool IsAviClipPath(const QString &path)
 {
-    return QFileInfo(path).suffix().toUpper() == QLatin1String("AVI");
+    return ClipKindOf(path) == ClipKind::Avi;
 }
 
 } // namespace rovana

@@ -24,15 +24,15 @@ QString Pair(const MapPoint &p)
     return Number(p.latitude) + QLatin1Char(',') + Number(p.longitude);
 }
 
-} // namespace
-
-QString MapTileUrl()
+// A safely quoted script string literal (JSON string syntax).
+QString Quoted(const QString &text)
 {
-    const QString custom = qEnvironmentVariable("ROVANA_TILE_URL");
-    if (!custom.isEmpty())
-        return custom;
-    return QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png");
+    const QString array =
+        QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
+    return array.mid(1, array.size() - 2);
 }
+
+} // namespace
 
 MapPoint MapPointForFields(double lat, double lon)
 {
@@ -49,12 +49,19 @@ std::vector<MapPoint> RoutePoints(const std::vector<GpsFix> &fixes)
     return points;
 }
 
-QString DoMapScript(const MapPoint &centre, int zoom, const QString &tileUrl)
+QString DoMapScript(const MapPoint &centre, int zoom, const QString &tileUrl,
+                    const QString &tileOptions)
 {
-    // A JSON array of one string gives a safely quoted script literal.
-    const QString quoted =
-        QString::fromUtf8(QJsonDocument(QJsonArray{tileUrl}).toJson(QJsonDocument::Compact));
-    return QStringLiteral("DoMap(%1,%2,%3[0]);").arg(Pair(centre)).arg(zoom).arg(quoted);
+    return QStringLiteral("DoMap(%1,%2,%3,%4);")
+        .arg(Pair(centre))
+        .arg(zoom)
+        .arg(Quoted(tileUrl), tileOptions.isEmpty() ? QStringLiteral("null") : tileOptions);
+}
+
+QString SetTilesScript(const QString &tileUrl, const QString &tileOptions)
+{
+    return QStringLiteral("SetTiles(%1,%2);")
+        .arg(Quoted(tileUrl), tileOptions.isEmpty() ? QStringLiteral("null") : tileOptions);
 }
 
 QString AddRoutePointsScript(const std::vector<MapPoint> &points)

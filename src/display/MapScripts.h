@@ -20,9 +20,6 @@ inline constexpr int kMapZoom = 17;
 // The map page inside the program's resources.
 inline constexpr const char *kMapPageUrl = "qrc:/map/map.html";
 
-// The tile address (a Leaflet URL template): ROVANA_TILE_URL when set, else OpenStreetMap.
-QString MapTileUrl();
-
 // The position the map follows for the coordinate fields' values: each coordinate that is
 // exactly 0 (an empty field reads as 0) is replaced by the default point's.
 MapPoint MapPointForFields(double lat, double lon);
@@ -31,7 +28,10 @@ MapPoint MapPointForFields(double lat, double lon);
 std::vector<MapPoint> RoutePoints(const std::vector<GpsFix> &fixes);
 
 // Calls into the page (map.html), numbers written so that they read back exactly.
-QString DoMapScript(const MapPoint &centre, int zoom, const QString &tileUrl);
+// `tileOptions` is a JSON object text of the tile layer's options (TileLayerOptionsJson).
+QString DoMapScript(const MapPoint &centre, int zoom, const QString &tileUrl,
+                    const QString &tileOptions);
+QString SetTilesScript(const QString &tileUrl, const QString &tileOptions);
 // The points as one flat array, latitude and longitude in turn.
 QString AddRoutePointsScript(const std::vector<MapPoint> &points);
 QString ClearRouteScript();

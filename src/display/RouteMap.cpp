@@ -2,6 +2,7 @@
 
 #include "display/CompassBearing.h"
 #include "display/PositionSync.h"
+#include "display/TileSchemeHandler.h"
 #include "platform/ProgramDir.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,65 @@ void RouteMap::PrepareProcess()
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    TileSchemeHandler::RegisterScheme();
+}
+
+namespace {
+TileSchemeHandler *TileHandler()
+{
+    static TileSchemeHandler *handler = [] {
+        auto *h = new TileSchemeHandler(QCoreApplication::instance());
+        RouteMap::MapProfile()->installUrlSchemeHandler(TileSchemeHandler::kScheme, h);
+        return h;
+    }();
+    return handler;
+}
+
+struct CurrentTiles
+{
+    QString url;
+    QString options;
+};
+CurrentTiles &Current()
+{
+    static CurrentTiles current{QString::fromLatin1(kDefaultTileUrl),
+                                TileLayerOptionsJson(nullptr)};
+    return current;
+}
+} // namespace
+
+QString RouteMap::CurrentTileUrl()
+{
+    return Current().url;
+}
+
+QString RouteMap::CurrentTileOptions()
+{
+    return Current().options;
+}
+
+void RouteMap::SetCurrentTiles(const QString &url, const QString &options)
+{
+    Current() = {url, options};
+}
+
+bool RouteMap::UseTiles(const MapTileChoice &choice, QString *error)
+{
+    tilesChosen_ = true;
+    bool ok = true;
+    if (!choice.offline()) {
+        TileHandler()->SetSource(nullptr);
+        SetCurrentTiles(choice.serverUrl, TileLayerOptionsJson(nullptr));
+    } else {
+        std::unique_ptr<TileSource> source = OpenTileSource(choice.offlinePath, error);
+        ok = source != nullptr;
+        const QString options = TileLayerOptionsJson(source ? &source->Info() : nullptr);
+        TileHandler()->SetSource(std::move(source));
+        SetCurrentTiles(TileSchemeHandler::UrlTemplate(), ok ? options : QStringLiteral("{}"));
+    }
+    if (mapReady)
+        RunScript(SetTilesScript(CurrentTileUrl(), CurrentTileOptions()));
+    return ok;
 }
 
 QWebEngineProfile *RouteMap::MapProfile()
@@ -42,6 +102,7 @@ RouteMap::RouteMap(QWebEngineView *WebBrowser, QDoubleSpinBox *numLat, QDoubleSp
                    const ClipTelemetry *telemetry, QObject *parent)
     : QObject(parent), view_(WebBrowser), numLat_(numLat), numLon_(numLon), telemetry_(telemetry)
 {
+    TileHandler();
     view_->setPage(new QWebEnginePage(MapProfile(), view_));
     connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
         if (!ok)
@@ -78,7 +139,12 @@ void RouteMap::GMMapAfterPageLoaded(bool first)
 {
     if (!first || mapReady)
         return;
-    RunScript(DoMapScript(mapCentre, kMapZoom, MapTileUrl()));
+    if (!tilesChosen_) {
+        // Nobody chose: the environment's choice, else the tile server.
+        QString ignored;
+        UseTiles(ChooseMapTiles(QString()), &ignored);
+    }
+    RunScript(DoMapScript(mapCentre, kMapZoom, CurrentTileUrl(), CurrentTileOptions()));
     if (!route_.empty())
         RunScript(AddRoutePointsScript(route_));
     if (positionMarker)

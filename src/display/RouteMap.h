@@ -1,5 +1,6 @@
 #pragma once
 #include "display/MapScripts.h"
+#include "display/MapTiles.h"
 #include "telemetry/ClipTelemetry.h"
 
 #include <QObject>
@@ -52,8 +53,17 @@ public:
     // root with its sandbox on, and wants shared OpenGL contexts.
     static void PrepareProcess();
 
-    // The shared web profile: persistent, with a disk cache, so tiles seen once are kept.
+    // The shared web profile: persistent, with a disk cache, so tiles seen once are kept. It
+    // serves offline tiles through the tile scheme.
     static QWebEngineProfile *MapProfile();
+
+    // Chooses where the tiles of every map page come from; a page already shown switches at
+    // once. False, with a message in `error`, when an offline set cannot be opened: its
+    // tiles then all fail and the page says so.
+    bool UseTiles(const MapTileChoice &choice, QString *error);
+    // The tile layer of the current choice, as DoMap and SetTiles take it.
+    static QString CurrentTileUrl();
+    static QString CurrentTileOptions();
 
 signals:
     // The map has been created in the page (mapReady became true).
@@ -61,6 +71,7 @@ signals:
 
 private:
     void RunScript(const QString &script);
+    static void SetCurrentTiles(const QString &url, const QString &options);
 
     QWebEngineView *view_;
     QDoubleSpinBox *numLat_;
@@ -69,6 +80,7 @@ private:
     std::vector<MapPoint> route_;
     int pageCalls_ = 0;
     bool loadedOnce_ = false;
+    bool tilesChosen_ = false;
 };
 
 } // namespace rovana

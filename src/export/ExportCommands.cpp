@@ -22,18 +22,6 @@ QString escapedPattern(const QString &folder, const QString &prefix, const QStri
 }
 } // namespace
 
-ClipKind ClipKindOf(const QString &clipPath)
-{
-    const QString name = QFileInfo(clipPath).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString extension = dot < 0 ? QString() : name.mid(dot).toUpper();
-    if (extension == QLatin1String(".AVI"))
-        return ClipKind::Avi;
-    if (extension == QLatin1String(".MP4"))
-        return ClipKind::Mp4;
-    return ClipKind::Other;
-}
-
 QString ClipBaseName(const QString &clipPath)
 {
     const QString name = QFileInfo(clipPath).fileName();
@@ -48,19 +36,6 @@ QString JoinFolderFile(const QString &folder, const QString &name)
     return folder + QLatin1Char('/') + name;
 }
 
-std::optional<int> FrontStreamIndex(const QString &clipPath)
-{
-    switch (ClipKindOf(clipPath)) {
-    case ClipKind::Avi:
-        return 0;
-    case ClipKind::Mp4:
-        return 1;
-    case ClipKind::Other:
-        break;
-    }
-    return std::nullopt;
-}
-
 QString StillPicturePattern(const QString &prefix, const QString &clipPath)
 {
     return prefix + ClipBaseName(clipPath) + QStringLiteral("_%03d.bmp");
@@ -69,12 +44,15 @@ QString StillPicturePattern(const QString &prefix, const QString &clipPath)
 QStringList StillPicturesArguments(const QString &clipPath, int streamIndex, const QString &folder,
                                    const QString &prefix)
 {
-    return commonOptions + QStringList{QStringLiteral("-i"),
-                                       clipPath,
-                                       QStringLiteral("-map"),
+    return commonOptions + QStringList{QStringLiteral("-i"), clipPath, QStringLiteral("-map"),
                                        streamMap(streamIndex),
-                                       QStringLiteral("-r"),
-                                       QStringLiteral("1/1"),
+                                       // The first picture of each second of the clip:
+                                       // an output rate of 1/1 would add pictures at the
+                                       // ends (0.0 and 0.1 s both, and one past the end).
+                                       QStringLiteral("-vf"),
+                                       QStringLiteral("select='isnan(prev_selected_t)+gte("
+                                                      "floor(t)-floor(prev_selected_t),1)'"),
+                                       QStringLiteral("-fps_mode"), QStringLiteral("vfr"),
                                        escapedPattern(folder, prefix, clipPath),
                                        QStringLiteral("-y")};
 }
@@ -87,6 +65,8 @@ QStringList RearClipArguments(const QString &clipPath, const QString &targetFile
                                        streamMap(rearStreamIndex),
                                        QStringLiteral("-c"),
                                        QStringLiteral("copy"),
+                                       QStringLiteral("-f"),
+                                       QStringLiteral("avi"),
                                        targetFile,
                                        QStringLiteral("-y")};
 }

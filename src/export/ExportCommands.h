@@ -1,4 +1,5 @@
 #pragma once
+#include "library/ClipKind.h"
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -8,11 +9,6 @@ namespace rovana {
 // The ffmpeg command lines of the exports, as argument lists (never through a shell, so a
 // folder or clip name with spaces or shell characters is passed as it is).
 
-enum class ClipKind { Avi, Mp4, Other };
-
-// By the upper-cased extension: ".AVI", ".MP4", anything else.
-ClipKind ClipKindOf(const QString &clipPath);
-
 // The clip's file name without its folder, cut before its first "."; empty when the name
 // holds no ".".
 QString ClipBaseName(const QString &clipPath);
@@ -21,21 +17,17 @@ QString ClipBaseName(const QString &clipPath);
 // (a root folder such as "/").
 QString JoinFolderFile(const QString &folder, const QString &name);
 
-// Stream numbers of input 0: the front picture is stream 0 of an AVI clip and stream 1 of
-// an MP4 clip; the rear picture is stream 2 of either.
-std::optional<int> FrontStreamIndex(const QString &clipPath);
-constexpr int rearStreamIndex = 2;
-
 // The file name pattern of a still-picture export: prefix + base + "_%03d.bmp", e.g.
 // FRONT_A1_%03d.bmp.
 QString StillPicturePattern(const QString &prefix, const QString &clipPath);
 
-// ffmpeg -i CLIP -map 0:N -r 1/1 FOLDER/PREFIXbase_%03d.bmp -y: one picture per second of
-// the clip, numbered from 001, replacing files of the same names.
+// ffmpeg -i CLIP -map 0:N -vf select=... FOLDER/PREFIXbase_%03d.bmp -y: one picture per
+// second of the clip (its first), numbered from 001, replacing files of the same names.
 QStringList StillPicturesArguments(const QString &clipPath, int streamIndex, const QString &folder,
                                    const QString &prefix);
 
-// ffmpeg -i CLIP -map 0:2 -c copy TARGET -y: the rear picture stream copied unchanged.
+// ffmpeg -i CLIP -map 0:2 -c copy -f avi TARGET -y: the rear picture stream copied
+// unchanged into an AVI file (whatever the target's name).
 QStringList RearClipArguments(const QString &clipPath, const QString &targetFile);
 
 } // namespace rovana

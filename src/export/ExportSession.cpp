@@ -2,6 +2,7 @@
 
 #include "export/ConsoleOutput.h"
 #include "export/ExportCommands.h"
+#include "export/ExportOutcome.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/ProgramDir.h"
@@ -16,8 +17,6 @@ namespace rovana {
 namespace {
 const QString noSelectedFile = QStringLiteral("There is no selected file!");
 const QString successfullySaved = QStringLiteral("Successfully saved");
-// Lines of the tool's output quoted when an export fails.
-constexpr int failureLines = 5;
 
 QString folderDialog(QWidget *parent, const QString &start)
 {
@@ -28,6 +27,9 @@ QString saveDialog(QWidget *parent, const QString &start, const QString &fileNam
 {
     QFileDialog dialog(parent, QStringLiteral("Save your clip"), start,
                        QStringLiteral("AVI file (*.avi)"));
+    // The desktop's own dialog refuses a name typed into a folder that does not exist; Qt's
+    // returns it, and the export then asks whether to create the folder.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -120,8 +122,11 @@ void ExportSession::exportStillPictures(bool front)
     const QString prefix = front ? QStringLiteral("FRONT_") : QStringLiteral("REAR_");
     if (lblMessage_)
         lblMessage_->setText(StillPicturesProgressText(std::nullopt));
+    auto files = ExportFiles::NumberedPictures(
+        chosen, prefix + ClipBaseName(clip) + QLatin1Char('_'), QStringLiteral(".bmp"));
     StartConsoleRun(
         QStringList{FfmpegToolPath()} + StillPicturesArguments(clip, stream, chosen, prefix), true);
+    runState_[consoleRuns.last()].files = files;
 }
 
 void ExportSession::exportRearClip()
@@ -135,14 +140,22 @@ void ExportSession::exportRearClip()
     const QString offered = rearClipDir.isEmpty()
                                 ? QStringLiteral("Rear.avi")
                                 : JoinFolderFile(rearClipDir, QStringLiteral("Rear.avi"));
-    const QString target = chooseSaveFile ? chooseSaveFile(rearClipDir, offered) : QString();
+    QString target = chooseSaveFile ? chooseSaveFile(rearClipDir, offered) : QString();
     if (target.isEmpty())
+        return;
+    if (QFileInfo(target).suffix().isEmpty())
+        target += QStringLiteral(".avi");
+    if (!ensureFolder(QFileInfo(target).absolutePath()))
         return;
     QString targetFolder = QFileInfo(target).absolutePath();
     if (!targetFolder.endsWith(QLatin1Char('/')))
         targetFolder += QLatin1Char('/');
     WriteString(ConfIniPath(), QStringLiteral("SAVE"), QStringLiteral("DIR"), targetFolder);
-    StartConsoleRun(QStringList{FfmpegToolPath()} + RearClipArguments(clip, target), false);
+    // Written under a hidden name and put in place once it holds pictures.
+    const ExportFiles files = ExportFiles::SingleFile(target);
+    StartConsoleRun(QStringList{FfmpegToolPath()} + RearClipArguments(clip, files.partialFile()),
+                    false);
+    runState_[consoleRuns.last()].files = files;
 }
 
 TRunConsoleAndCaptureThread *ExportSession::StartConsoleRun(const QStringList &commandLine,
@@ -195,7 +208,7 @@ void ExportSession::SpecificInstanceThreadComplete(TRunConsoleAndCaptureThread *
 {
     // A run that wrote nothing (or could not start) is reported here.
     reportEnd(sender);
-    const bool succeeded = sender->outcome.succeeded();
+    const bool succeeded = runState_.value(sender).succeeded;
     consoleRunCount -= 1;
     for (qsizetype i = consoleRuns.size() - 1; i >= 0; --i) {
         if (consoleRuns.at(i) == sender)
@@ -214,25 +227,22 @@ void ExportSession::reportEnd(TRunConsoleAndCaptureThread *run)
     if (lblMessage_)
         lblMessage_->clear();
     const ConsoleRunOutcome &outcome = run->outcome;
+    // Saved only when the tool exited 0 and the files hold pictures; otherwise whatever
+    // this export wrote goes.
+    const QString filesProblem = outcome.succeeded() && it->files ? it->files->commit() : QString();
+    QString failure;
+    if (!outcome.succeeded() || !filesProblem.isEmpty())
+        failure = ExportFailureMessage(outcome, run->commandLine.value(0), run->allOutput,
+                                       it->files ? it->files->folder() : QString(), filesProblem);
+    it->succeeded = failure.isEmpty();
+    if (!failure.isEmpty() && it->files)
+        it->files->discard();
     if (ending_ || outcome.interrupted)
         return;
-    if (outcome.succeeded()) {
+    if (failure.isEmpty())
         ShowMessage(successfullySaved);
-        return;
-    }
-    const QString program = run->commandLine.value(0);
-    if (!outcome.started) {
-        ShowError(QStringLiteral("The export could not start: %1 could not be run (%2).")
-                      .arg(program, outcome.startError));
-        return;
-    }
-    const QString why =
-        outcome.crashed
-            ? QStringLiteral("%1 stopped abnormally").arg(program)
-            : QStringLiteral("%1 ended with exit status %2").arg(program).arg(outcome.exitCode);
-    const QString last = LastOutputLines(run->allOutput, failureLines);
-    ShowError(QStringLiteral("The export failed: %1.").arg(why) +
-              (last.isEmpty() ? QString() : QStringLiteral("\n\n") + last));
+    else
+        ShowError(failure);
 }
 
 void ExportSession::EndAllRuns()

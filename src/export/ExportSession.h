@@ -1,4 +1,5 @@
 #pragma once
+#include "export/ExportOutcome.h"
 #include "export/ExportProgress.h"
 #include "export/TRunConsoleAndCaptureThread.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QWidget;
@@ -75,7 +77,10 @@ private:
     {
         bool showsProgress = false;
         bool reported = false;
+        bool succeeded = false;
         ExportProgress progress;
+        // What the export writes; judged and, on failure, removed at its end.
+        std::optional<ExportFiles> files;
     };
 
     void exportStillPictures(bool front);

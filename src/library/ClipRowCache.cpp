@@ -1,6 +1,7 @@
 #include "library/ClipRowCache.h"
 
 #include "library/ClipFolderScan.h"
+#include "library/ClipKind.h"
 #include "library/ClipTexts.h"
 #include "library/ProbeCache.h"
 
@@ -13,23 +14,6 @@
 
 namespace rovana {
 namespace {
-
-// ".avi" or ".mp4" at the end of the name, case ignored. Plain bytes are enough: the
-// suffix is ASCII, whatever encoding the rest of the name has.
-enum class ClipKind { None, Avi, Mp4 };
-
-ClipKind clipKindOf(const char *name, size_t length)
-{
-    if (length < 4 || name[length - 4] != '.')
-        return ClipKind::None;
-    const char *ext = name + length - 3;
-    const auto is = [](char c, char lower) { return c == lower || c == lower - 'a' + 'A'; };
-    if (is(ext[0], 'a') && is(ext[1], 'v') && is(ext[2], 'i'))
-        return ClipKind::Avi;
-    if (is(ext[0], 'm') && is(ext[1], 'p') && ext[2] == '4')
-        return ClipKind::Mp4;
-    return ClipKind::None;
-}
 
 ClipRecord recordOf(const QString &folder, const char *name, const struct stat &st)
 {
@@ -110,8 +94,8 @@ QVector<ClipRecord> ClipRowCache::list(const QString &folder, bool *found, Folde
         if (entry->d_name[0] == '.')
             continue;
         const size_t length = std::strlen(entry->d_name);
-        const ClipKind kind = clipKindOf(entry->d_name, length);
-        if (kind == ClipKind::None)
+        const ClipKind kind = ClipKindOfName(std::string_view(entry->d_name, length));
+        if (kind == ClipKind::Other)
             continue;
         struct stat st;
         if (fstatat(fd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))

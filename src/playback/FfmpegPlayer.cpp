@@ -1,8 +1,8 @@
 #include "playback/FfmpegPlayer.h"
-#include "playback/FrameSlot.h"
-#include "playback/PlaybackSession.h"
+#include "playback/ClipPlayback.h"
+#include "playback/FfmpegLog.h"
+#include "playback/FrameSink.h"
 #include "playback/PlayerSettings.h"
-#include "playback/VideoPanel.h"
 #include <QFileInfo>
 #include <QMetaObject>
 
@@ -11,7 +11,7 @@ namespace rovana {
 FfmpegPlayer::FfmpegPlayer(QObject *parent)
     : MediaPlayer(parent), settings_(std::make_shared<PlayerSettings>())
 {
-    av_log_set_level(AV_LOG_FATAL);
+    RouteFfmpegLog();
 }
 
 FfmpegPlayer::~FfmpegPlayer()
@@ -43,6 +43,7 @@ void FfmpegPlayer::endSession(bool wait)
         retired_.clear(); // joins their threads
     duration_ = kUnknownDuration;
     streams_.clear();
+    frameSizes_ = {};
 }
 
 void FfmpegPlayer::reapRetired()
@@ -51,25 +52,28 @@ void FfmpegPlayer::reapRetired()
     retired_.clear();
 }
 
-bool FfmpegPlayer::Open(const QString &fileName, VideoPanel *displayWindow)
+bool FfmpegPlayer::Open(const QString &fileName, std::shared_ptr<FrameSink> front,
+                        std::shared_ptr<FrameSink> rear)
 {
     endSession(true);
     const QFileInfo fi(fileName);
     if (!fi.isFile() || !fi.isReadable()) {
-        display_ = nullptr;
+        sinks_ = {};
         return false;
     }
-    display_ = displayWindow;
-    if (displayWindow)
-        displayWindow->ClearPicture();
+    sinks_ = {std::move(front), std::move(rear)};
+    for (const auto &sink : sinks_)
+        if (sink)
+            sink->Clear();
     paused_ = false;
     const uint64_t gen = generation_;
-    SessionEvents ev;
-    ev.fileOpened = [this, gen](const SessionEvents::FileInfo &info) {
+    PlaybackEvents ev;
+    ev.fileOpened = [this, gen](const PlaybackEvents::FileInfo &info) {
         post(gen, [this, info] {
             duration_ = info.duration;
             streams_ = info.videoStreams;
-            emit OnFileOpen(info.duration, info.frameWidth, info.frameHeight);
+            frameSizes_ = info.frameSizes;
+            emit OnFileOpen(info.duration, info.frameSizes[0].width(), info.frameSizes[0].height());
         });
     };
     ev.position = [this, gen](PlayerTime pos) { post(gen, [this, pos] { emit OnPosition(pos); }); };
@@ -82,9 +86,9 @@ bool FfmpegPlayer::Open(const QString &fileName, VideoPanel *displayWindow)
             emit OnOpenFailed(QString::fromStdString(reason));
         });
     };
-    session_ = std::make_unique<PlaybackSession>(
-        QFile::encodeName(fi.absoluteFilePath()).toStdString(), settings_,
-        displayWindow ? displayWindow->Slot() : nullptr, std::move(ev), false, freeRun_);
+    session_ = std::make_unique<ClipPlayback>(
+        QFile::encodeName(fi.absoluteFilePath()).toStdString(), settings_, sinks_, std::move(ev),
+        false, freeRun_, timeSource_);
     session_->Start();
     return true;
 }
@@ -165,11 +169,21 @@ void FfmpegPlayer::SetMasterClock(int kind)
     masterClock_ = kind;
 }
 
+void FfmpegPlayer::SetSinks(std::shared_ptr<FrameSink> front, std::shared_ptr<FrameSink> rear)
+{
+    sinks_ = {std::move(front), std::move(rear)};
+    if (session_)
+        session_->SetSinks(sinks_);
+}
+
+std::shared_ptr<FrameSink> FfmpegPlayer::Sink(Camera camera) const
+{
+    return sinks_[static_cast<size_t>(camera)];
+}
+
 void FfmpegPlayer::RepositionVideo()
 {
-    // The panel converts at its own size on every resize; a paused picture is redone here.
-    if (display_)
-        display_->update();
+    // The panels convert at their own size on every resize; a paused picture is redone here.
     if (session_)
         session_->Refresh();
 }
@@ -182,11 +196,6 @@ int FfmpegPlayer::StreamCount() const
 bool FfmpegPlayer::IsVideoStream(int streamIndex) const
 {
     return streamIndex >= 0 && streamIndex < StreamCount() && streams_[streamIndex];
-}
-
-VideoPanel *FfmpegPlayer::DisplayWindow() const
-{
-    return display_.data();
 }
 
 int64_t FfmpegPlayer::FilePosition() const
@@ -204,46 +213,46 @@ uint64_t FfmpegPlayer::PicturesShown() const
     return session_ ? session_->PicturesShown() : 0;
 }
 
-QString FfmpegPlayer::videoFilterText() const
+QString FfmpegPlayer::videoFilterText(Camera camera) const
 {
-    std::lock_guard lock(settings_->m);
-    return QString::fromStdString(settings_->filterText);
+    return QString::fromStdString(settings_->picture(camera).text);
 }
 
-void FfmpegPlayer::setVideoFilterText(const QString &text)
+void FfmpegPlayer::setVideoFilterText(Camera camera, const QString &text)
 {
     {
         std::lock_guard lock(settings_->m);
-        settings_->filterText = text.toStdString();
-        ++settings_->pictureSerial;
+        auto &picture = settings_->pictures[static_cast<size_t>(camera)];
+        picture.text = text.toStdString();
+        ++picture.serial;
     }
     if (session_)
         session_->Refresh();
 }
 
-bool FfmpegPlayer::flipVertical() const
+bool FfmpegPlayer::flipVertical(Camera camera) const
 {
-    std::lock_guard lock(settings_->m);
-    return settings_->flipVertical;
+    return settings_->picture(camera).flip;
 }
 
-void FfmpegPlayer::setFlipVertical(bool on)
+void FfmpegPlayer::setFlipVertical(Camera camera, bool on)
 {
     {
         std::lock_guard lock(settings_->m);
-        settings_->flipVertical = on;
-        ++settings_->pictureSerial;
+        auto &picture = settings_->pictures[static_cast<size_t>(camera)];
+        picture.flip = on;
+        ++picture.serial;
     }
     if (session_)
         session_->Refresh();
 }
 
-bool FfmpegPlayer::SendFilterCommand(const QString &target, const QString &command,
+bool FfmpegPlayer::SendFilterCommand(Camera camera, const QString &target, const QString &command,
                                      const QString &argument)
 {
     if (!session_)
         return false;
-    return session_->SendFilterCommand(target.toStdString(), command.toStdString(),
+    return session_->SendFilterCommand(camera, target.toStdString(), command.toStdString(),
                                        argument.toStdString());
 }
 

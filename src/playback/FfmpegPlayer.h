@@ -1,16 +1,17 @@
 #pragma once
 #include "playback/MediaPlayer.h"
-#include <QPointer>
+#include "playback/PlayerClock.h"
+#include <array>
 #include <memory>
 #include <vector>
 
 namespace rovana {
 
-class PlaybackSession;
+class ClipPlayback;
 struct PlayerSettings;
 
 // The media player over the FFmpeg libraries with SDL2 sound. Each Open starts a
-// PlaybackSession with its own threads; Stop ends it. Session events are moved to this
+// ClipPlayback with its own threads; Stop ends it. Playback events are moved to this
 // object's thread and dropped when they belong to a session that has since ended.
 class FfmpegPlayer : public MediaPlayer
 {
@@ -19,7 +20,10 @@ public:
     explicit FfmpegPlayer(QObject *parent = nullptr);
     ~FfmpegPlayer() override;
 
-    bool Open(const QString &fileName, VideoPanel *displayWindow) override;
+    bool Open(const QString &fileName, std::shared_ptr<FrameSink> front,
+              std::shared_ptr<FrameSink> rear) override;
+    void SetSinks(std::shared_ptr<FrameSink> front, std::shared_ptr<FrameSink> rear) override;
+    std::shared_ptr<FrameSink> Sink(Camera camera) const override;
     void Pause() override;
     void Resume() override;
     void TogglePause() override;
@@ -33,17 +37,21 @@ public:
     void RepositionVideo() override;
     int StreamCount() const override;
     bool IsVideoStream(int streamIndex) const override;
-    VideoPanel *DisplayWindow() const override;
+    bool HasRearPicture() const override { return !frameSizes_[1].isEmpty(); }
+    QSize FrameSize(Camera camera) const override
+    {
+        return frameSizes_[static_cast<size_t>(camera)];
+    }
     int64_t FilePosition() const override;
     PlayerTime Duration() const override { return duration_; }
     PlayerTime CurrentPosition() const override;
     bool IsOpen() const override { return session_ != nullptr; }
     bool IsPaused() const override { return paused_; }
-    QString videoFilterText() const override;
-    void setVideoFilterText(const QString &text) override;
-    bool flipVertical() const override;
-    void setFlipVertical(bool on) override;
-    bool SendFilterCommand(const QString &target, const QString &command,
+    QString videoFilterText(Camera camera) const override;
+    void setVideoFilterText(Camera camera, const QString &text) override;
+    bool flipVertical(Camera camera) const override;
+    void setFlipVertical(Camera camera, bool on) override;
+    bool SendFilterCommand(Camera camera, const QString &target, const QString &command,
                            const QString &argument) override;
     bool Mute() const override;
     void SetMute(bool on) override;
@@ -57,8 +65,11 @@ public:
     // Measuring aid: pictures are decoded, filtered and converted as fast as possible,
     // without waiting for the clock or skipping late ones, and sound is not played.
     void SetFreeRun(bool on) { freeRun_ = on; }
-    // Pictures converted by the current session.
+    // Pictures converted by the current playback (both cameras).
     uint64_t PicturesShown() const;
+    // The real time the clock of later opens follows (tests move it by hand); empty: the
+    // steady clock.
+    void SetTimeSource(PlayerClock::TimeSource source) { timeSource_ = std::move(source); }
 
 private:
     void endSession(bool wait);
@@ -66,12 +77,14 @@ private:
     template <typename F> void post(uint64_t generation, F &&fn);
 
     std::shared_ptr<PlayerSettings> settings_;
-    std::unique_ptr<PlaybackSession> session_;
-    std::vector<std::unique_ptr<PlaybackSession>> retired_;
-    QPointer<VideoPanel> display_;
+    std::unique_ptr<ClipPlayback> session_;
+    std::vector<std::unique_ptr<ClipPlayback>> retired_;
+    std::array<std::shared_ptr<FrameSink>, 2> sinks_; // by Camera
+    std::array<QSize, 2> frameSizes_;
     uint64_t generation_ = 0;
     bool paused_ = false;
     bool freeRun_ = false;
+    PlayerClock::TimeSource timeSource_;
     int masterClock_ = mcExternal;
     PlayerTime duration_ = kUnknownDuration;
     std::vector<bool> streams_;

@@ -46,7 +46,7 @@ void main()
 
 } // namespace
 
-GlPictureView::GlPictureView(std::shared_ptr<FrameSlot> slot, QWidget *parent)
+GlPictureView::GlPictureView(std::shared_ptr<FrameSink> slot, QWidget *parent)
     : QOpenGLWidget(parent), slot_(std::move(slot))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -173,7 +173,7 @@ void GlPictureView::paintGL()
     glClear(GL_COLOR_BUFFER_BIT);
     if (failed_)
         return;
-    const FrameSlot::Planes frame = slot_->LatestPlanes();
+    const FrameSink::Planes frame = slot_->LatestPlanes();
     if (!frame)
         return;
     if (frame != uploaded_) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "playback/FrameSlot.h"
+#include "playback/FrameSink.h"
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 #include <QOpenGLWidget>
@@ -16,7 +16,7 @@ class GlPictureView : public QOpenGLWidget, protected QOpenGLFunctions
 {
     Q_OBJECT
 public:
-    GlPictureView(std::shared_ptr<FrameSlot> slot, QWidget *parent);
+    GlPictureView(std::shared_ptr<FrameSink> slot, QWidget *parent);
     ~GlPictureView() override;
 
     // True once the context or the shader could not be set up; the panel then paints itself.
@@ -35,8 +35,8 @@ private:
     void fail();
     void releaseTextures();
 
-    std::shared_ptr<FrameSlot> slot_;
-    FrameSlot::Planes uploaded_;
+    std::shared_ptr<FrameSink> slot_;
+    FrameSink::Planes uploaded_;
     QOpenGLShaderProgram program_;
     unsigned textures_[3] = {0, 0, 0};
     QSize textureSize_[3];

@@ -1,14 +1,16 @@
 #pragma once
 #include <QMetaType>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 
 namespace rovana {
 
-class VideoPanel;
+class FrameSink;
 
 // Player time: microseconds from the clip start.
 using PlayerTime = int64_t;
@@ -18,6 +20,10 @@ inline constexpr PlayerTime kUnknownDuration = -1;
 inline constexpr PlayerTime kNoTime = std::numeric_limits<int64_t>::min();
 
 enum PlayerState { psPlay, psPause, psResume, psStep, psStop, psEnd };
+
+// The two cameras of a clip. Which stream of a file is which camera is decided by the clip's
+// kind (see ClipKind); the player keeps one picture chain per camera that has a sink.
+enum class Camera { Front = 0, Rear = 1 };
 
 // Clock kinds of SetMasterClock; the player always follows the external clock, the others
 // are accepted and kept.
@@ -32,6 +38,10 @@ using AudioHookFn = std::function<void(PlayerTime pts, int16_t *samples, int fra
 // The media player the viewer drives. Operations are called on the user-interface thread;
 // every signal is delivered on the thread the player object lives in (queued), never on a
 // decoding thread.
+//
+// Pictures go to frame sinks, not widgets: a VideoPanel owns one (VideoPanel::Sink()), and a
+// test or a bench can use a bare FrameSink. There is one sink per camera; both cameras follow
+// the one clock of the player, so the front and rear pictures shown are always in step.
 class MediaPlayer : public QObject
 {
     Q_OBJECT
@@ -40,11 +50,19 @@ public:
     ~MediaPlayer() override;
 
     // Starts opening the file and returns at once; the player's own threads read it. On
-    // success OnFileOpen follows, then playback starts (psPlay). The panel (may be null for a
-    // player without picture output) becomes the display window. Returns false when the file
-    // cannot be opened at all (missing or unreadable); the display window is then cleared.
+    // success OnFileOpen follows, then playback starts (psPlay). `front` receives the front
+    // camera's pictures and `rear` the rear camera's; either may be null (no picture output
+    // for that camera: its stream is then not read at all). Returns false when the file
+    // cannot be opened at all (missing or unreadable); both sinks are then forgotten.
     // An open ends the playback of the previous file first.
-    virtual bool Open(const QString &fileName, VideoPanel *displayWindow) = 0;
+    virtual bool Open(const QString &fileName, std::shared_ptr<FrameSink> front,
+                      std::shared_ptr<FrameSink> rear) = 0;
+    // Changes the sinks while a file is open (or for the next Open): a null sink hides that
+    // camera, a new one shows it from the current position on, and giving the sinks the other
+    // way round swaps which panel shows which camera. Filters stay with their camera.
+    virtual void SetSinks(std::shared_ptr<FrameSink> front, std::shared_ptr<FrameSink> rear) = 0;
+    // The sink of a camera given to the last Open / SetSinks (null when none); kept after Stop.
+    virtual std::shared_ptr<FrameSink> Sink(Camera camera) const = 0;
     // Pauses when playing (psPause); nothing when no file is open or already paused.
     virtual void Pause() = 0;
     // Resumes when paused (psResume); nothing otherwise.
@@ -59,8 +77,8 @@ public:
     // While paused: shows the next picture (direction > 0) or the previous one (< 0), and
     // reports psStep and the new position. Nothing otherwise.
     virtual void StepFrame(int direction) = 0;
-    // The picture shown becomes that video stream of the file; other video streams are not
-    // decoded.
+    // The front picture becomes that video stream of the file (the rear camera keeps its
+    // stream); streams shown by no camera are not decoded.
     virtual void SelectVideoStream(int streamIndex) = 0;
     // Playback runs at that factor of real time (sound keeps its pitch); kept for later opens.
     virtual void SetPlaybackSpeed(double factor) = 0;
@@ -73,8 +91,11 @@ public:
     // Number of streams of the open file (0 before OnFileOpen).
     virtual int StreamCount() const = 0;
     virtual bool IsVideoStream(int streamIndex) const = 0;
-    // The display window given to the last successful Open; kept after Stop.
-    virtual VideoPanel *DisplayWindow() const = 0;
+    // After OnFileOpen: whether the clip holds a rear camera picture (an AVI with a second
+    // picture stream; never an MP4). False before OnFileOpen and after Stop.
+    virtual bool HasRearPicture() const = 0;
+    // After OnFileOpen: the coded size of a camera's picture, empty when it has none.
+    virtual QSize FrameSize(Camera camera) const = 0;
     // Byte offset in the file of the picture (else sound) frame last shown, or the reader's
     // position when that is not known.
     virtual int64_t FilePosition() const = 0;
@@ -86,16 +107,18 @@ public:
     virtual bool IsOpen() const = 0;
     virtual bool IsPaused() const = 0;
 
-    // Picture filter chain as FFmpeg filter-graph text; empty means none. A change takes
-    // effect from the next picture on, and survives later opens.
-    virtual QString videoFilterText() const = 0;
-    virtual void setVideoFilterText(const QString &text) = 0;
-    // Shows the picture upside down while true; independent of videoFilterText.
-    virtual bool flipVertical() const = 0;
-    virtual void setFlipVertical(bool on) = 0;
-    // Sends a command to the filters of the running chain whose type name is `target`
-    // (e.g. "hue", "s", "0.5"). Acts on the running chain only; false when no filter took it.
-    virtual bool SendFilterCommand(const QString &target, const QString &command,
+    // A camera's picture filter chain as FFmpeg filter-graph text (mirror, zoom crop,
+    // colour); empty means none. Each camera has its own. A change takes effect from the next
+    // picture on (a paused player shows it at once), and survives later opens.
+    virtual QString videoFilterText(Camera camera) const = 0;
+    virtual void setVideoFilterText(Camera camera, const QString &text) = 0;
+    // Shows that camera's picture upside down while true; independent of videoFilterText.
+    virtual bool flipVertical(Camera camera) const = 0;
+    virtual void setFlipVertical(Camera camera, bool on) = 0;
+    // Sends a command to the filters of the camera's running chain whose type name is
+    // `target` (e.g. "hue", "s", "0.5"). Acts on the running chain only; false when no filter
+    // took it.
+    virtual bool SendFilterCommand(Camera camera, const QString &target, const QString &command,
                                    const QString &argument) = 0;
 
     // Sound settings; all take effect on the next buffer and are kept across opens.
@@ -112,7 +135,7 @@ public:
 
 signals:
     // The file's streams are known; duration in µs or kUnknownDuration. Frame size of the
-    // selected video stream (0 when there is none).
+    // front picture (0 when there is none); HasRearPicture and FrameSize tell the rest.
     void OnFileOpen(qint64 duration, int frameWidth, int frameHeight);
     // The playing position moved by more than 30,000 µs since the last report; at the end of
     // the clip exactly the duration is reported (then psEnd).
@@ -125,3 +148,4 @@ signals:
 } // namespace rovana
 
 Q_DECLARE_METATYPE(rovana::PlayerState)
+Q_DECLARE_METATYPE(rovana::Camera)

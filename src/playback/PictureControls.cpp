@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStringList>
 
 namespace rovana {
 
@@ -33,13 +34,50 @@ void PictureControls::syncButtons()
     const QSignalBlocker a(w_.btnFlipFrontHorrizon), b(w_.btnZoomFront), c(w_.btnFlipVerticalFront);
     w_.btnFlipFrontHorrizon->setChecked(state_.mirrorActive);
     w_.btnZoomFront->setChecked(state_.zoomActive);
-    w_.btnFlipVerticalFront->setChecked(player_->flipVertical());
+    w_.btnFlipVerticalFront->setChecked(player_->flipVertical(main_));
 }
 
 void PictureControls::apply()
 {
-    player_->setVideoFilterText(ComposeFilterText(state_));
+    // The rear mirror comes first, so the zoom's crop is taken from the picture as the rear
+    // shows it; the controls' own filters follow on the main picture only.
+    const QString controls = ComposeFilterText(state_);
+    for (Camera camera : {Camera::Front, Camera::Rear}) {
+        QStringList parts;
+        if (camera == Camera::Rear && rearMirror_)
+            parts << QStringLiteral("hflip");
+        if (camera == main_ && !controls.isEmpty())
+            parts << controls;
+        const QString text = parts.join(QLatin1Char(','));
+        // A chain is rebuilt only when its text changes.
+        if (camera == main_ || text != player_->videoFilterText(camera))
+            player_->setVideoFilterText(camera, text);
+    }
     syncButtons();
+}
+
+void PictureControls::setMainPicture(Camera camera, VideoPanel *panel)
+{
+    w_.pnlFront = panel;
+    if (camera == main_)
+        return;
+    // The up/down flip goes with the controls to the new main picture.
+    const bool flip = player_->flipVertical(main_);
+    if (flip) {
+        player_->setFlipVertical(main_, false);
+        player_->setFlipVertical(camera, true);
+    }
+    main_ = camera;
+    pictureSize_ = player_->FrameSize(camera);
+    apply();
+}
+
+void PictureControls::setRearMirror(bool on)
+{
+    if (rearMirror_ == on)
+        return;
+    rearMirror_ = on;
+    apply();
 }
 
 void PictureControls::btnFlipFrontHorrizonClick()
@@ -52,7 +90,7 @@ void PictureControls::btnFlipFrontHorrizonClick()
 void PictureControls::btnFlipVerticalFrontClick()
 {
     if (requireClip())
-        player_->setFlipVertical(!player_->flipVertical());
+        player_->setFlipVertical(main_, !player_->flipVertical(main_));
     syncButtons();
 }
 
@@ -76,7 +114,7 @@ void PictureControls::pnlFrontMouseMove(int x, int y)
     const QRect shown = w_.pnlFront->PictureRect();
     if (state_.mirrorActive)
         x = shown.left() + shown.right() - x;
-    if (player_->flipVertical())
+    if (player_->flipVertical(main_))
         y = shown.top() + shown.bottom() - y;
     const QPoint origin = ZoomCropOrigin(QPoint(x, y), shown, pictureSize_);
     if (origin == state_.cropOrigin)

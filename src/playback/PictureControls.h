@@ -1,4 +1,5 @@
 #pragma once
+#include "playback/MediaPlayer.h"
 #include "playback/PictureFilter.h"
 
 #include <QObject>
@@ -10,7 +11,6 @@ class QSlider;
 
 namespace rovana {
 
-class MediaPlayer;
 class VideoPanel;
 
 struct PictureControlWidgets
@@ -44,6 +44,13 @@ public:
     // The decoded picture size (from the player's file-open report), for the zoom.
     void setPictureSize(QSize size) { pictureSize_ = size; }
 
+    // The picture the controls act on (the main picture of the layout): its camera and the
+    // panel showing it. A change moves mirror, flip, zoom and colour over to that camera.
+    void setMainPicture(Camera camera, VideoPanel *panel);
+    Camera mainCamera() const { return main_; }
+    // The rear picture's own mirror, applied to it whether it is the main picture or not.
+    void setRearMirror(bool on);
+
     void btnFlipFrontHorrizonClick();
     void btnFlipVerticalFrontClick();
     void btnZoomFrontClick();
@@ -64,6 +71,8 @@ private:
     std::function<QString()> currentClipPath_;
     PictureFilterState state_;
     QSize pictureSize_;
+    Camera main_ = Camera::Front;
+    bool rearMirror_ = false;
     bool resetting_ = false;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace rovana {
 
@@ -9,7 +11,8 @@ namespace rovana {
 class PlayerClock
 {
 public:
-    using TimeSource = int64_t (*)();
+    // Real time in µs; tests inject one they move by hand.
+    using TimeSource = std::function<int64_t()>;
 
     static int64_t SteadyMicros()
     {
@@ -17,7 +20,10 @@ public:
         return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
     }
 
-    explicit PlayerClock(TimeSource now = &SteadyMicros) : now_(now) {}
+    explicit PlayerClock(TimeSource now = &SteadyMicros)
+        : now_(now ? std::move(now) : TimeSource(&SteadyMicros))
+    {
+    }
 
     int64_t Now() const
     {

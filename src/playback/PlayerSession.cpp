@@ -1,6 +1,7 @@
 #include "playback/PlayerSession.h"
 
 #include "playback/FastScan.h"
+#include "library/ClipKind.h"
 #include "playback/PlaybackSpeed.h"
 #include "playback/VideoPanel.h"
 #include "widgets/SeekBar.h"
@@ -32,14 +33,21 @@ PlayerSession::PlayerSession(MediaPlayer *player, PlayerSessionControls controls
     }
 }
 
+std::shared_ptr<FrameSink> PlayerSession::sinkOf(Camera camera) const
+{
+    if (l_.pictureSink)
+        return l_.pictureSink(camera);
+    return camera == Camera::Front && c_.pnlFront ? c_.pnlFront->Sink() : nullptr;
+}
+
 bool PlayerSession::isAvi() const
 {
-    return QFileInfo(currentClipPath).suffix().toUpper() == QLatin1String("AVI");
+    return ClipKindOf(currentClipPath) == ClipKind::Avi;
 }
 
 bool PlayerSession::isMp4() const
 {
-    return QFileInfo(currentClipPath).suffix().toUpper() == QLatin1String("MP4");
+    return ClipKindOf(currentClipPath) == ClipKind::Mp4;
 }
 
 void PlayerSession::setPlayImage(PlayImage image)
@@ -89,7 +97,7 @@ void PlayerSession::grdFilesTVDblClick()
         l_.drawSensorBackground();
     }
     player_->SetPlaybackSpeed(1.0);
-    player_->Open(currentClipPath, c_.pnlFront);
+    player_->Open(currentClipPath, sinkOf(Camera::Front), sinkOf(Camera::Rear));
     player_->Pause();
     player_->SetAudioHook(true);
     player_->Resume();
@@ -131,7 +139,12 @@ void PlayerSession::OpenClipFile(const QString &path)
         l_.drawSensorBackground();
     }
     l_.resetFrontRearSwapped();
-    player_->Open(currentClipPath, c_.pnlFront);
+    openCurrentClip();
+}
+
+void PlayerSession::openCurrentClip()
+{
+    player_->Open(currentClipPath, sinkOf(Camera::Front), sinkOf(Camera::Rear));
     player_->SetAudioHook(true);
 }
 
@@ -147,24 +160,17 @@ void PlayerSession::playFrontFileOpen(PlayerTime duration)
     pictureStreamCount = 0;
     QString frontLabel;
     const int streams = player_->StreamCount();
-    if (isAvi()) {
+    // The recorder's streams: its sound stream is never counted as a picture.
+    const ClipKind kind = ClipKindOf(currentClipPath);
+    if (const auto front = FrontStreamIndex(kind)) {
+        const int sound = SoundStreamIndex(kind).value_or(-1);
         for (int i = 0; i < streams; ++i) {
-            if (i == 1 || !player_->IsVideoStream(i))
+            if (i == sound || !player_->IsVideoStream(i))
                 continue;
             ++pictureStreamCount;
-            if (i == 0) {
+            if (i == *front) {
                 frontLabel = QStringLiteral("Front");
-                player_->SelectVideoStream(0);
-            }
-        }
-    } else if (isMp4()) {
-        for (int i = 0; i < streams; ++i) {
-            if (i == 0 || !player_->IsVideoStream(i))
-                continue;
-            ++pictureStreamCount;
-            if (i == 1) {
-                frontLabel = QStringLiteral("Front");
-                player_->SelectVideoStream(1);
+                player_->SelectVideoStream(i);
             }
         }
     }
@@ -285,8 +291,17 @@ void PlayerSession::trkBarPropertiesChange()
 
 void PlayerSession::btnPlayClick()
 {
-    if (!player_->DisplayWindow())
+    // Nothing was ever opened (a layout may show the rear alone).
+    if (!player_->Sink(Camera::Front) && !player_->Sink(Camera::Rear))
         return;
+    if (!player_->IsOpen()) {
+        // After Stop nothing is open: Play plays the clip again from its start.
+        if (currentClipPath.isEmpty())
+            return;
+        openCurrentClip();
+        setPlayImage(imgPause);
+        return;
+    }
     setPlayImage(playImage_ == imgPlay ? imgPause : imgPlay);
     player_->TogglePause();
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -16,6 +17,7 @@ class QToolButton;
 
 namespace rovana {
 
+class FrameSink;
 class SeekBar;
 class VideoPanel;
 
@@ -69,6 +71,9 @@ struct PlayerSessionLinks
     std::function<void()> resetFrontRearSwapped;
     // The trip a record is played as a part of (the trips list); may be left empty.
     std::function<std::optional<TripPlace>(int)> tripOfRecord;
+    // The sink each camera's pictures go to (null: that camera is not shown). Unset: the
+    // front panel's sink and no rear.
+    std::function<std::shared_ptr<FrameSink>(Camera)> pictureSink;
 };
 
 // The player session of the main window: opening clips from the table or the file dialog,
@@ -128,6 +133,9 @@ private:
     void setPlayImage(PlayImage image);
     void setBarPosition(int position, bool programMove);
     void updateThumb(PlayerTime position);
+    std::shared_ptr<FrameSink> sinkOf(Camera camera) const;
+    // Opens currentClipPath in the player with the sound hook on.
+    void openCurrentClip();
     bool isAvi() const;
     bool isMp4() const;
     void advanceToNextRecord();

@@ -1,5 +1,6 @@
 #pragma once
 #include "playback/MediaPlayer.h"
+#include <array>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -10,28 +11,27 @@ namespace rovana {
 // decoding threads, kept across opens.
 struct PlayerSettings
 {
+    struct Picture
+    {
+        std::string text;
+        bool flip = false;
+        // Bumped on every change so a paused player shows it at once.
+        uint64_t serial = 0;
+    };
+
     mutable std::mutex m;
-    std::string filterText;
-    bool flipVertical = false;
+    std::array<Picture, 2> pictures; // by Camera
     bool mute = false;
     double left = 1.0;
     double right = 1.0;
     bool hookOn = false;
     AudioHookFn hook;
     double speed = 1.0;
-    // Bumped on every picture setting change so a paused player shows it at once.
-    uint64_t pictureSerial = 0;
 
-    struct Picture
-    {
-        std::string text;
-        bool flip;
-        uint64_t serial;
-    };
-    Picture picture() const
+    Picture picture(Camera camera) const
     {
         std::lock_guard lock(m);
-        return {filterText, flipVertical, pictureSerial};
+        return pictures[static_cast<size_t>(camera)];
     }
 };
 

@@ -5,8 +5,16 @@ namespace rovana {
 
 ScriptedMediaPlayer::ScriptedMediaPlayer(QObject *parent) : MediaPlayer(parent) {}
 
+namespace {
+QString cameraName(Camera camera)
+{
+    return camera == Camera::Rear ? QStringLiteral("rear") : QStringLiteral("front");
+}
+} // namespace
+
 void ScriptedMediaPlayer::FireFileOpen()
 {
+    fileOpenFired_ = true;
     emit OnFileOpen(duration, frameWidth, frameHeight);
 }
 
@@ -44,14 +52,16 @@ void ScriptedMediaPlayer::raiseState(PlayerState state)
         emit OnState(state);
 }
 
-bool ScriptedMediaPlayer::Open(const QString &fileName, VideoPanel *displayWindow)
+bool ScriptedMediaPlayer::Open(const QString &fileName, std::shared_ptr<FrameSink> front,
+                               std::shared_ptr<FrameSink> rear)
 {
     calls << QStringLiteral("Open(%1)").arg(fileName);
+    fileOpenFired_ = false;
     if (!openResult) {
-        display_ = nullptr;
+        sinks_ = {};
         return false;
     }
-    display_ = displayWindow;
+    sinks_ = {std::move(front), std::move(rear)};
     openedFile = fileName;
     openStreams_ = streams;
     stopped = false;
@@ -96,6 +106,7 @@ void ScriptedMediaPlayer::Stop(bool wait)
     stopped = true;
     paused_ = false;
     openStreams_.clear();
+    fileOpenFired_ = false;
     raiseState(psStop);
 }
 
@@ -146,22 +157,51 @@ bool ScriptedMediaPlayer::IsVideoStream(int streamIndex) const
     return streamIndex >= 0 && streamIndex < StreamCount() && openStreams_[streamIndex];
 }
 
-void ScriptedMediaPlayer::setVideoFilterText(const QString &text)
+void ScriptedMediaPlayer::SetSinks(std::shared_ptr<FrameSink> front,
+                                   std::shared_ptr<FrameSink> rear)
 {
-    calls << QStringLiteral("setVideoFilterText(%1)").arg(text);
-    filterText_ = text;
+    auto name = [this](const std::shared_ptr<FrameSink> &sink) {
+        if (!sink)
+            return QStringLiteral("-");
+        if (sink == sinks_[0])
+            return QStringLiteral("front");
+        if (sink == sinks_[1])
+            return QStringLiteral("rear");
+        return QStringLiteral("new");
+    };
+    calls << QStringLiteral("SetSinks(%1,%2)").arg(name(front), name(rear));
+    sinks_ = {std::move(front), std::move(rear)};
 }
 
-void ScriptedMediaPlayer::setFlipVertical(bool on)
+std::shared_ptr<FrameSink> ScriptedMediaPlayer::Sink(Camera camera) const
 {
-    calls << QStringLiteral("setFlipVertical(%1)").arg(on ? 1 : 0);
-    flip_ = on;
+    return sinks_[index(camera)];
 }
 
-bool ScriptedMediaPlayer::SendFilterCommand(const QString &target, const QString &command,
-                                            const QString &argument)
+QSize ScriptedMediaPlayer::FrameSize(Camera camera) const
 {
-    calls << QStringLiteral("SendFilterCommand(%1,%2,%3)").arg(target, command, argument);
+    if (!fileOpenFired_ || (camera == Camera::Rear && !rearPicture))
+        return {};
+    return {frameWidth, frameHeight};
+}
+
+void ScriptedMediaPlayer::setVideoFilterText(Camera camera, const QString &text)
+{
+    calls << QStringLiteral("setVideoFilterText(%1,%2)").arg(cameraName(camera), text);
+    filterText_[index(camera)] = text;
+}
+
+void ScriptedMediaPlayer::setFlipVertical(Camera camera, bool on)
+{
+    calls << QStringLiteral("setFlipVertical(%1,%2)").arg(cameraName(camera)).arg(on ? 1 : 0);
+    flip_[index(camera)] = on;
+}
+
+bool ScriptedMediaPlayer::SendFilterCommand(Camera camera, const QString &target,
+                                            const QString &command, const QString &argument)
+{
+    calls << QStringLiteral("SendFilterCommand(%1,%2,%3,%4)")
+                 .arg(cameraName(camera), target, command, argument);
     return !stopped && filterCommandResult;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "playback/MediaPlayer.h"
 #include <QStringList>
+#include <array>
 #include <vector>
 
 namespace rovana {
@@ -25,11 +26,14 @@ public:
     bool queuedEvents = false;
     int frameWidth = 320;
     int frameHeight = 240;
+    // Whether the next opened file holds a rear picture (HasRearPicture after FireFileOpen).
+    bool rearPicture = true;
 
     // --- what the test reads ---
     // Calls in order, e.g. "Open(/c/a.avi)", "Pause", "Resume", "TogglePause", "Stop(wait)",
     // "Seek(1500000)", "StepFrame(1)", "SelectVideoStream(0)", "SetPlaybackSpeed(1.3)",
-    // "SetMasterClock(2)", "RepositionVideo", "SendFilterCommand(hue,s,0.5)".
+    // "SetMasterClock(2)", "RepositionVideo", "SetSinks(front,rear)" (a null sink is "-"),
+    // "SendFilterCommand(front,hue,s,0.5)", "setVideoFilterText(rear,hflip)".
     QStringList calls;
     int selectedStream = -1;
     QString openedFile;
@@ -43,7 +47,10 @@ public:
     void FeedAudio(PlayerTime pts, int16_t *samples, int frames, int channels);
     int CallCount(const QString &prefix) const;
 
-    bool Open(const QString &fileName, VideoPanel *displayWindow) override;
+    bool Open(const QString &fileName, std::shared_ptr<FrameSink> front,
+              std::shared_ptr<FrameSink> rear) override;
+    void SetSinks(std::shared_ptr<FrameSink> front, std::shared_ptr<FrameSink> rear) override;
+    std::shared_ptr<FrameSink> Sink(Camera camera) const override;
     void Pause() override;
     void Resume() override;
     void TogglePause() override;
@@ -57,17 +64,18 @@ public:
     void RepositionVideo() override;
     int StreamCount() const override;
     bool IsVideoStream(int streamIndex) const override;
-    VideoPanel *DisplayWindow() const override { return display_; }
+    bool HasRearPicture() const override { return fileOpenFired_ && rearPicture; }
+    QSize FrameSize(Camera camera) const override;
     int64_t FilePosition() const override { return filePosition; }
     PlayerTime Duration() const override { return IsOpen() ? duration : kUnknownDuration; }
     PlayerTime CurrentPosition() const override { return position_; }
     bool IsOpen() const override { return !stopped; }
     bool IsPaused() const override { return paused_; }
-    QString videoFilterText() const override { return filterText_; }
-    void setVideoFilterText(const QString &text) override;
-    bool flipVertical() const override { return flip_; }
-    void setFlipVertical(bool on) override;
-    bool SendFilterCommand(const QString &target, const QString &command,
+    QString videoFilterText(Camera camera) const override { return filterText_[index(camera)]; }
+    void setVideoFilterText(Camera camera, const QString &text) override;
+    bool flipVertical(Camera camera) const override { return flip_[index(camera)]; }
+    void setFlipVertical(Camera camera, bool on) override;
+    bool SendFilterCommand(Camera camera, const QString &target, const QString &command,
                            const QString &argument) override;
     bool Mute() const override { return mute_; }
     void SetMute(bool on) override;
@@ -83,13 +91,15 @@ public:
 
 private:
     void raiseState(PlayerState state);
+    static size_t index(Camera camera) { return camera == Camera::Rear ? 1 : 0; }
 
-    VideoPanel *display_ = nullptr;
+    std::array<std::shared_ptr<FrameSink>, 2> sinks_;
+    bool fileOpenFired_ = false;
     bool paused_ = false;
     double speed_ = 1.0;
     PlayerTime position_ = kNoTime;
-    QString filterText_;
-    bool flip_ = false;
+    std::array<QString, 2> filterText_;
+    std::array<bool, 2> flip_{false, false};
     bool mute_ = false;
     double left_ = 1.0;
     double right_ = 1.0;

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QSlider>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 
 namespace rovana {
@@ -15,8 +16,25 @@ namespace rovana {
 SoundControls::SoundControls(MediaPlayer *player, QAbstractButton *btnSound, QSlider *trkVolume,
                              QProgressBar *prbLeft, QProgressBar *prbRight, QObject *parent)
     : QObject(parent), player_(player), btnSound_(btnSound), trkVolume_(trkVolume),
-      prbLeft_(prbLeft), prbRight_(prbRight)
+      prbLeft_(prbLeft), prbRight_(prbRight), silence_(new QTimer(this))
 {
+    // Sound arrives in buffers of a few dozen milliseconds while it plays.
+    silence_->setSingleShot(true);
+    silence_->setInterval(400);
+    connect(silence_, &QTimer::timeout, this, &SoundControls::clearLevels);
+    connect(player_, &MediaPlayer::OnState, this, [this](PlayerState state) {
+        if (state == psStop || state == psPause || state == psEnd)
+            clearLevels();
+    });
+    connect(player_, &MediaPlayer::OnOpenFailed, this, &SoundControls::clearLevels);
+}
+
+void SoundControls::clearLevels()
+{
+    levelEpoch_.fetch_add(1);
+    silence_->stop();
+    prbLeft_->setValue(0);
+    prbRight_->setValue(0);
 }
 
 void SoundControls::SetWaveVolume(int left, int right)
@@ -58,13 +76,17 @@ void SoundControls::playFrontAudioHook(PlayerTime pts, int16_t *samples, int fra
     const int sizeBytes = frames * channels * 2;
     const Peaks p = MeasurePeaks(samples, sizeBytes, channels);
     QMetaObject::invokeMethod(this, "showLevels", Qt::QueuedConnection,
-                              Q_ARG(int, MeterValue(p.left)), Q_ARG(int, MeterValue(p.right)));
+                              Q_ARG(int, MeterValue(p.left)), Q_ARG(int, MeterValue(p.right)),
+                              Q_ARG(quint64, levelEpoch_.load()));
     if (speakerCheck_)
         SilenceSide(samples, sizeBytes, channels, SpeakerCheckSide(pts));
 }
 
-void SoundControls::showLevels(int left, int right)
+void SoundControls::showLevels(int left, int right, quint64 epoch)
 {
+    if (epoch != levelEpoch_.load())
+        return;
+    silence_->start();
     prbLeft_->setValue(left);
     prbRight_->setValue(right);
 }

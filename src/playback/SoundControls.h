@@ -7,6 +7,7 @@
 class QAbstractButton;
 class QProgressBar;
 class QSlider;
+class QTimer;
 
 namespace rovana {
 
@@ -34,7 +35,10 @@ public:
     bool speakerCheck() const { return speakerCheck_; }
 
 private:
-    Q_INVOKABLE void showLevels(int left, int right);
+    // Levels measured before the last clearLevels are stale and not shown.
+    Q_INVOKABLE void showLevels(int left, int right, quint64 epoch);
+    // The meters fall to 0: nothing plays (stop, pause, end, a failed open, no sound).
+    void clearLevels();
 
     MediaPlayer *player_;
     QAbstractButton *btnSound_;
@@ -45,6 +49,9 @@ private:
     double leftGain_ = 1.0;
     double rightGain_ = 1.0;
     std::atomic<bool> speakerCheck_{false};
+    std::atomic<quint64> levelEpoch_{0};
+    // Restarted by every shown level; when sound stops arriving the meters fall to 0.
+    QTimer *silence_;
 };
 
 } // namespace rovana

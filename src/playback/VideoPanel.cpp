@@ -1,5 +1,5 @@
 #include "playback/VideoPanel.h"
-#include "playback/FrameSlot.h"
+#include "playback/FrameSink.h"
 #include "playback/GlPictureView.h"
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,7 +11,7 @@
 namespace rovana {
 
 VideoPanel::VideoPanel(QWidget *parent, VideoOutput output)
-    : QWidget(parent), slot_(std::make_shared<FrameSlot>())
+    : QWidget(parent), slot_(std::make_shared<FrameSink>())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);

@@ -8,12 +8,12 @@
 
 namespace rovana {
 
-class FrameSlot;
+class FrameSink;
 class GlPictureView;
 
 // The black panel the player draws into: shows the latest picture centred, keeping its
 // aspect. With OpenGL a child view draws the decoded YUV planes; otherwise the player
-// converts pictures straight to this panel's size (see FrameSlot) and painting is a plain
+// converts pictures straight to this panel's size (see FrameSink) and painting is a plain
 // copy. Mouse activity is passed on as signals for the picture controls.
 class VideoPanel : public QWidget
 {
@@ -31,7 +31,7 @@ public:
     // Forgets the picture (the panel paints black).
     void ClearPicture();
 
-    std::shared_ptr<FrameSlot> Slot() const { return slot_; }
+    std::shared_ptr<FrameSink> Sink() const { return slot_; }
     // Gl while the OpenGL view draws the pictures, else Cpu.
     VideoOutput Output() const;
 
@@ -59,7 +59,7 @@ private:
     // Repaints the picture: the OpenGL view's when there is one, else the panel's own.
     void refresh();
 
-    std::shared_ptr<FrameSlot> slot_;
+    std::shared_ptr<FrameSink> slot_;
     GlPictureView *glView_ = nullptr;
     bool probeWhenShown_ = false;
     // Pictures arriving faster than the screen refreshes (fast speeds) are painted once per

@@ -179,10 +179,14 @@ bool YuvPictureConverter::ScaleWithSwscale(const AVFrame *frame, AVPixelFormat f
     if (!scaler_)
         return false;
     // Output rows are converted up to a chroma row boundary; the rest waits for the next band.
+    // swscale keeps a ring of source rows sized for its vertical filter; a picture shrunk
+    // more than twice in height needs more rows per output row than a band can hand it in
+    // time (its slice check aborts the program), so such a picture goes in as one slice.
+    const int bandRows = frame->height > 2 * h ? frame->height : kSourceBandRows;
     const int rowAlign = 1 << sy;
     int scaledRows = 0, convertedRows = 0;
-    for (int top = 0; top < frame->height; top += kSourceBandRows) {
-        const int rows = std::min(kSourceBandRows, frame->height - top);
+    for (int top = 0; top < frame->height; top += bandRows) {
+        const int rows = std::min(bandRows, frame->height - top);
         const uint8_t *band[4] = {nullptr, nullptr, nullptr, nullptr};
         for (int plane = 0; plane < 3; ++plane)
             band[plane] = frame->data[plane] +

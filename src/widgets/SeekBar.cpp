@@ -30,6 +30,15 @@ void SeekBar::setMarks(const QVector<Mark> &marks)
     update();
 }
 
+void SeekBar::setExportStretch(double start, double end)
+{
+    if (start == stretchStart_ && end == stretchEnd_)
+        return;
+    stretchStart_ = start;
+    stretchEnd_ = end;
+    update();
+}
+
 void SeekBar::setThumbVisible(bool visible)
 {
     if (thumbVisible_ == visible)
@@ -78,6 +87,19 @@ void SeekBar::paintEvent(QPaintEvent *)
             p.fillRect(QRect(xOf(m.from), groove.center().y() + 3,
                              std::max(2, xOf(m.to) - xOf(m.from)), 3),
                        m.colour);
+    }
+    if (stretchStart_ >= 0 || stretchEnd_ >= 0) {
+        const auto xAt = [&](double f) {
+            return xOf(minimum() + static_cast<int>(f * (maximum() - minimum())));
+        };
+        const int a = xAt(stretchStart_ >= 0 ? stretchStart_ : 0);
+        const int b = xAt(stretchEnd_ >= 0 ? stretchEnd_ : 1);
+        p.fillRect(QRect(a, groove.center().y() - 4, std::max(1, b - a), 8),
+                   QColor(255, 176, 0, 110));
+        for (double f : {stretchStart_, stretchEnd_}) {
+            if (f >= 0)
+                p.fillRect(QRect(xAt(f) - 1, 0, 3, height()), QColor(255, 176, 0));
+        }
     }
     if (selEnd_ > selStart_ && maximum() > minimum()) {
         const int x0 = xOf(selStart_), x1 = xOf(selEnd_);

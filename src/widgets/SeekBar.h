@@ -17,6 +17,12 @@ public:
     int selectionStart() const { return selStart_; }
     int selectionEnd() const { return selEnd_; }
 
+    // The stretch marked for an export, as fractions (0 to 1) of the track; a negative value
+    // is no mark. Drawn as an amber band with a tick at each end.
+    void setExportStretch(double start, double end);
+    double exportStretchStart() const { return stretchStart_; }
+    double exportStretchEnd() const { return stretchEnd_; }
+
     // Stretches of the bar drawn in their colour under the groove (the Event and Emergency
     // parts of a trip), in bar values.
     struct Mark
@@ -44,6 +50,8 @@ private:
     int selEnd_ = 0;
     bool thumbVisible_ = true;
     QVector<Mark> marks_;
+    double stretchStart_ = -1;
+    double stretchEnd_ = -1;
 };
 
 } // namespace rovana

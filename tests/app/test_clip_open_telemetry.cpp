@@ -3,7 +3,7 @@
 #include "app/TfrmMain.h"
 #include "display/TelemetryLoader.h"
 #include "platform/Messages.h"
-#include "playback/FrameSlot.h"
+#include "playback/FrameSink.h"
 #include "playback/MediaPlayer.h"
 #include "playback/PlayerSession.h"
 #include "playback/VideoPanel.h"
@@ -74,7 +74,7 @@ struct Window
         return loader;
     }
 
-    uint64_t Pictures() const { return w->pnlFront->Slot()->PresentCount(); }
+    uint64_t Pictures() const { return w->pnlFront->Sink()->PresentCount(); }
 };
 
 ClipTelemetry ReadDirectly(const QString &clip)

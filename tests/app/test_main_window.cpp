@@ -1,5 +1,6 @@
 // The main window built offscreen, its start and close, and the single-instance rule.
 #include "app/TfrmMain.h"
+#include "export/ExportSession.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "playback/MediaPlayer.h"
@@ -9,22 +10,22 @@
 #include "support/qt_printers.h"
 #include "support/sample_card.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QScreen>
-#include <QThread>
-#include <QAction>
-#include <QToolButton>
-#include <QComboBox>
-#include <QLabel>
-#include <QRadioButton>
-#include <QSlider>
 #include "widgets/CompassView.h"
 #include "widgets/GradientPanel.h"
 #include "widgets/SeekBar.h"
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -58,15 +59,52 @@ TEST(MainWindow, ControlsAreNamedAndHiddenAsLaidOut)
     ProgramFolder folder;
     TfrmMain w;
     w.show();
-    const char *visible[] = {
-        "pnlTop", "btnMenu", "lblFileName", "pnlButtonFront", "btnImgSaveFront", "btnZoomFront",
-        "btnFlipFrontHorrizon", "btnFlipVerticalFront", "btnMaxFront", "lblMessage", "pnlFront",
-        "pnlControl", "trkBar", "pnlBox", "btnFileOpen", "btnPlayBackward", "btnPlay",
-        "btnStop", "btnNextFrame", "trkSpeed", "lblSpeed", "stxTimeStamp", "stxDuration",
-        "btnBright", "btnSound", "trkVolume", "prbLeft", "prbRight", "Panel5", "Panel3",
-        "Shader1", "numLat", "numLon", "lblKMH", "lblSpeedUnit", "WebBrowser", "Splitter1",
-        "Panel9", "cboDrive", "chkAll", "chkNormal", "chkEvent", "chkEmergency", "grdFilesTV",
-        "pnlCompass", "AdvShape1"};
+    const char *visible[] = {"pnlTop",
+                             "btnMenu",
+                             "lblFileName",
+                             "pnlButtonFront",
+                             "btnImgSaveFront",
+                             "btnZoomFront",
+                             "btnFlipFrontHorrizon",
+                             "btnFlipVerticalFront",
+                             "btnMaxFront",
+                             "lblMessage",
+                             "pnlFront",
+                             "pnlControl",
+                             "trkBar",
+                             "pnlBox",
+                             "btnFileOpen",
+                             "btnPlayBackward",
+                             "btnPlay",
+                             "btnStop",
+                             "btnNextFrame",
+                             "trkSpeed",
+                             "lblSpeed",
+                             "stxTimeStamp",
+                             "stxDuration",
+                             "btnBright",
+                             "btnSound",
+                             "trkVolume",
+                             "prbLeft",
+                             "prbRight",
+                             "Panel5",
+                             "Panel3",
+                             "Shader1",
+                             "numLat",
+                             "numLon",
+                             "lblKMH",
+                             "lblSpeedUnit",
+                             "WebBrowser",
+                             "Splitter1",
+                             "Panel9",
+                             "cboDrive",
+                             "chkAll",
+                             "chkNormal",
+                             "chkEvent",
+                             "chkEmergency",
+                             "grdFilesTV",
+                             "pnlCompass",
+                             "AdvShape1"};
     for (const char *name : visible) {
         auto *c = w.findChild<QWidget *>(QString::fromLatin1(name));
         ASSERT_NE(c, nullptr) << name;
@@ -250,5 +288,36 @@ TEST(MainWindow, EscapeLeavesFullViewAndClearsMirrorAndZoom)
     EXPECT_FALSE(w.fullViewActive);
     EXPECT_FALSE(w.picture->mirrorActive());
     EXPECT_FALSE(w.btnFlipFrontHorrizon->isChecked());
-    EXPECT_EQ(w.playFront->videoFilterText(), "hue=b=0:s=1:H=1.57079637050629");
+    EXPECT_EQ(w.playFront->videoFilterText(Camera::Front), "hue=b=0:s=1:H=1.57079637050629");
+}
+
+TEST(MainWindow, ClosingWhileAnExportRunsAsksFirst)
+{
+    ProgramFolder folder;
+    QStringList questions;
+    bool answer = false;
+    SetMessageSink([&](const MessageRecord &m) {
+        if (m.kind == MessageKind::Question)
+            questions << m.text;
+        return answer;
+    });
+    TfrmMain w;
+    w.show();
+    w.exports->StartConsoleRun({"sleep", "30"});
+    // No: the window stays and the export goes on.
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.exports->consoleRunCount, 1);
+    // Yes: the export is stopped and the window closes.
+    answer = true;
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.exports->consoleRunCount, 0);
+    EXPECT_EQ(questions, (QStringList{"Stop the export and close?", "Stop the export and close?"}));
+    // Without an export nothing is asked.
+    questions.clear();
+    w.show();
+    w.close();
+    EXPECT_TRUE(questions.isEmpty());
+    ResetMessageSink();
 }

@@ -310,7 +310,7 @@ TEST(WindowKeys, F1ListsTheKeys)
     ResetMessageSink();
     ASSERT_EQ(shown.size(), 1);
     for (const char *key :
-         {"Space", "Left / Right arrow", ", / .", "] / [", "Escape", "Ctrl+S", "F1"})
+         {"Space", "Left / Right arrow", ", / .", "] / [", "V", "I / O", "Escape", "Ctrl+S", "F1"})
         EXPECT_TRUE(shown.first().contains(QString::fromUtf8(key))) << key;
 }
 

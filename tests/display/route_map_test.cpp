@@ -1,7 +1,9 @@
 #include "display/PositionSync.h"
 #include "display/RouteMap.h"
+#include "display/TileSchemeHandler.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -12,8 +14,11 @@
 #include <QLCDNumber>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -24,6 +29,9 @@
 #include "widgets/CompassView.h"
 
 using namespace rovana;
+
+// The tile scheme must be known before the application object exists.
+const bool kSchemeRegistered = (TileSchemeHandler::RegisterScheme(), true);
 
 namespace {
 
@@ -355,4 +363,141 @@ TEST(RouteMap, TilesSeenOnceAreShownFromTheCacheWithoutTheServer)
     ASSERT_TRUE(second.StartAndWait());
     EXPECT_GT(LoadedTiles(second), 0);
     EXPECT_EQ(server.requests, served);
+}
+
+namespace {
+
+bool NoticeShown(MapCorner &m)
+{
+    return m.Eval("getComputedStyle(document.getElementById('tileNotice')).display !== 'none'")
+        .toBool();
+}
+
+bool WaitNotice(MapCorner &m, bool shown)
+{
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        if (NoticeShown(m) == shown)
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+// An MBTiles file of one level (z 17 around the default point, where the map opens) whose
+// tiles are all one colour.
+void MakeColourMbTiles(const QString &path, QColor colour)
+{
+    QImage tile(256, 256, QImage::Format_RGB32);
+    tile.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    tile.save(&buffer, "PNG");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "colour-fixture");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE metadata (name text, value text)"));
+        ASSERT_TRUE(q.exec("INSERT INTO metadata VALUES ('maxzoom','17'),('minzoom','17'),"
+                           "('format','png'),('attribution','Test tiles')"));
+        ASSERT_TRUE(q.exec("CREATE TABLE tiles (zoom_level integer, tile_column integer, "
+                           "tile_row integer, tile_data blob)"));
+        // Default point 55.755826, 37.6173 at z 17: column 79226, XYZ row 40960 or so.
+        db.transaction();
+        for (int x = 79210; x < 79245; ++x)
+            for (int y = 40940; y < 40985; ++y) {
+                q.prepare("INSERT INTO tiles VALUES (17, ?, ?, ?)");
+                q.addBindValue(x);
+                q.addBindValue((1 << 17) - 1 - y);
+                q.addBindValue(png);
+                ASSERT_TRUE(q.exec());
+            }
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("colour-fixture");
+}
+
+} // namespace
+
+TEST(RouteMap, OfflineTilesComeFromTheChosenMbTilesFileThroughTheTileScheme)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("city.mbtiles");
+    MakeColourMbTiles(path, QColor(0xE0, 0x40, 0xC0));
+
+    MapCorner m;
+    QString error;
+    ASSERT_TRUE(m.map.UseTiles({{}, path}, &error)) << error.toStdString();
+    ASSERT_TRUE(m.StartAndWait());
+    EXPECT_GT(LoadedTiles(m), 0);
+    EXPECT_FALSE(NoticeShown(m));
+    EXPECT_TRUE(m.Eval("document.querySelector('img.leaflet-tile-loaded').src")
+                    .toString()
+                    .startsWith("rovana-tiles://local/17/"));
+    EXPECT_TRUE(m.Eval("document.querySelector('.leaflet-control-attribution').textContent")
+                    .toString()
+                    .contains("Test tiles"));
+    // The page shows the file's colour under the route.
+    QTest::qWait(300);
+    const QImage shot = m.WebBrowser.grab().toImage();
+    const QColor seen = shot.pixelColor(60, shot.height() - 60);
+    // The page's colour handling may move a channel by a few steps.
+    EXPECT_NEAR(seen.red(), 0xE0, 8);
+    EXPECT_NEAR(seen.green(), 0x40, 8);
+    EXPECT_NEAR(seen.blue(), 0xC0, 8);
+
+    // Past the deepest level held, the tiles are drawn scaled from it, not fetched.
+    m.Eval("rovana.map.setZoom(18, {animate:false})");
+    EXPECT_GT(LoadedTiles(m), 0);
+    EXPECT_TRUE(m.Eval("document.querySelector('img.leaflet-tile-loaded').src")
+                    .toString()
+                    .startsWith("rovana-tiles://local/17/"));
+
+    // A damaged file: a clear message, the notice on the map, the route still drawn.
+    const QString damaged = dir.filePath("damaged.mbtiles");
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    EXPECT_FALSE(m.map.UseTiles({{}, damaged}, &error));
+    EXPECT_TRUE(error.contains("damaged.mbtiles")) << error.toStdString();
+    EXPECT_TRUE(WaitNotice(m, true));
+    m.telemetry.fixes = {Fix(55.7558, 37.617), Fix(55.7559, 37.6175)};
+    m.map.DrawRoute();
+    EXPECT_EQ(m.RoutePointCount(), 2);
+}
+
+TEST(RouteMap, TheNoticeShowsWhileTilesFailAndGoesWhenTheyLoadAgain)
+{
+    TileServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const quint16 port = server.serverPort();
+    // A path of this run only, so no cached tile answers for the server.
+    const QString url = QStringLiteral("http://127.0.0.1:%1/%2/{z}/{x}/{y}.png")
+                            .arg(port)
+                            .arg(QDateTime::currentMSecsSinceEpoch());
+    server.close();
+
+    MapCorner m;
+    qputenv("ROVANA_TILE_URL", url.toUtf8());
+    ASSERT_TRUE(m.StartAndWait());
+    ASSERT_TRUE(WaitNotice(m, true));
+    EXPECT_EQ(m.Eval("document.getElementById('tileNotice').textContent").toString(),
+              QString::fromUtf8("Map tiles unavailable — showing the route only"));
+    // The route and the marker go on working meanwhile.
+    m.telemetry.fixes = {Fix(55.75, 37.61), Fix(55.751, 37.611)};
+    m.map.DrawRoute();
+    EXPECT_EQ(m.RoutePointCount(), 2);
+    m.numLat.setValue(55.751);
+    ExpectPoint(m.MarkerAt(), 55.751, 37.6173);
+
+    // The server is back: the next tiles load and the notice goes.
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, port));
+    m.Eval("rovana.map.setZoom(15, {animate:false})");
+    EXPECT_TRUE(WaitNotice(m, false));
+    EXPECT_GT(server.requests, 0);
 }

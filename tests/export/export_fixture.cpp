@@ -21,10 +21,13 @@ std::optional<QString> runProgram(const QString &program, const QStringList &arg
 }
 
 namespace {
-bool makeClip(const QString &path, bool mp4)
+bool makeClip(const QString &path, bool mp4, bool rearPictures = true)
 {
+    // A rear source trimmed past its end gives a stream with a header and no packets.
+    const QString rear =
+        QString("testsrc=size=160x120:rate=30:duration=3") + (rearPictures ? "" : ",trim=start=10");
     const QStringList inputs{"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=3",
-                             "-f", "lavfi", "-i", "testsrc=size=160x120:rate=30:duration=3",
+                             "-f", "lavfi", "-i", rear,
                              "-f", "lavfi", "-i", "sine=duration=3"};
     const QStringList maps = mp4 ? QStringList{"-map", "2:a", "-map", "0:v", "-map", "1:v"}
                                  : QStringList{"-map", "0:v", "-map", "2:a", "-map", "1:v"};
@@ -41,8 +44,10 @@ const ExportClips &exportClips()
     static QTemporaryDir dir;
     static const ExportClips clips = [] {
         const QString folder = dir.path() + "/my card";
-        ExportClips made{folder + "/clip.one.avi", folder + "/clip.one.mp4"};
-        if (!QDir().mkpath(folder) || !makeClip(made.avi, false) || !makeClip(made.mp4, true))
+        ExportClips made{folder + "/clip.one.avi", folder + "/clip.one.mp4",
+                         folder + "/no rear.avi"};
+        if (!QDir().mkpath(folder) || !makeClip(made.avi, false) || !makeClip(made.mp4, true) ||
+            !makeClip(made.noRear, false, false))
             return ExportClips{};
         return made;
     }();

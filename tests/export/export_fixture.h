@@ -14,6 +14,7 @@ struct ExportClips
 {
     QString avi;
     QString mp4;
+    QString noRear; // an AVI like `avi` whose rear stream holds no picture at all
 };
 const ExportClips &exportClips();
 

@@ -132,11 +132,10 @@ TEST_F(ExportSessionTest, StillPicturesOfEachPictureFillTheChosenFolder)
         EXPECT_TRUE(texts(MessageKind::Error).isEmpty())
             << texts(MessageKind::Error).join("\n").toStdString();
         EXPECT_TRUE(label.text().isEmpty());
-        // One picture per second of the 3-second clip (the tool adds up to two at the ends),
-        // numbered from 001 without a gap, all of the mapped picture.
+        // One picture per second of the 3-second clip, numbered from 001, all of the mapped
+        // picture.
         const QStringList files = QDir(chosenFolder).entryList(QDir::Files, QDir::Name);
-        EXPECT_GE(files.size(), 3);
-        EXPECT_LE(files.size(), 5);
+        EXPECT_EQ(files.size(), 3);
         for (int i = 0; i < files.size(); ++i) {
             EXPECT_EQ(files[i], c.prefix + QString("clip_%1.bmp").arg(i + 1, 3, 10, QChar('0')));
             EXPECT_EQ(QImage(chosenFolder + "/" + files[i]).size(), c.size)
@@ -242,7 +241,10 @@ TEST_F(ExportSessionTest, TypedNewFolderIsCreatedOnlyWhenConfirmed)
     EXPECT_TRUE(QFileInfo(chosenFolder).isDir());
     waitForRuns();
     EXPECT_EQ(texts(MessageKind::Question).size(), 2);
-    EXPECT_EQ(texts(MessageKind::Information), QStringList{"Successfully saved"});
+    // The stand-in exits 0 without writing a picture: that is no success.
+    EXPECT_TRUE(texts(MessageKind::Information).isEmpty());
+    EXPECT_EQ(texts(MessageKind::Error),
+              QStringList{"The export failed: the tool wrote no pictures.\n\ndone"});
 }
 
 TEST_F(ExportSessionTest, FailuresSayWhyAndClearTheProgressText)

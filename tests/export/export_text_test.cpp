@@ -116,19 +116,28 @@ TEST(ExportCommands, ArgumentListsKeepNamesWhole)
 {
     const QString clip = "/card/My Clips/A1 $(reboot);.avi";
     const QStringList stills = StillPicturesArguments(clip, 0, "/home/u/100% shots", "FRONT_");
-    const QStringList expected{
-        "-nostdin", "-hide_banner", "-i",
-        clip,       "-map",         "0:0",
-        "-r",       "1/1",          "/home/u/100%% shots/FRONT_A1 $(reboot);_%03d.bmp",
-        "-y"};
+    const QStringList expected{"-nostdin",
+                               "-hide_banner",
+                               "-i",
+                               clip,
+                               "-map",
+                               "0:0",
+                               "-vf",
+                               "select='isnan(prev_selected_t)+gte(floor(t)-floor("
+                               "prev_selected_t),1)'",
+                               "-fps_mode",
+                               "vfr",
+                               "/home/u/100%% shots/FRONT_A1 $(reboot);_%03d.bmp",
+                               "-y"};
     EXPECT_EQ(stills, expected);
 
     EXPECT_EQ(StillPicturesArguments("/c/B.mp4", 1, "/", "FRONT_").at(5), QString("0:1"));
-    EXPECT_EQ(StillPicturesArguments("/c/B.mp4", 1, "/", "FRONT_").at(8),
+    EXPECT_EQ(StillPicturesArguments("/c/B.mp4", 1, "/", "FRONT_").at(10),
               QString("/FRONT_B_%03d.bmp"));
 
     const QStringList rear = RearClipArguments(clip, "/out dir/Rear.avi");
-    const QStringList expectedRear{"-nostdin", "-hide_banner",      "-i", clip, "-map", "0:2", "-c",
-                                   "copy",     "/out dir/Rear.avi", "-y"};
+    const QStringList expectedRear{
+        "-nostdin", "-hide_banner",      "-i", clip, "-map", "0:2", "-c", "copy", "-f",
+        "avi",      "/out dir/Rear.avi", "-y"};
     EXPECT_EQ(rear, expectedRear);
 }

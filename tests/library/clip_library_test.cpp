@@ -2,6 +2,7 @@
 // steps, drive change, arrival and removal, categories, sorting and the player's accessors.
 // Scans come back from a worker thread: each step waits for its scan before looking.
 #include "clip_fixtures.h"
+#include "library/ClipKind.h"
 #include "library/ClipLibrary.h"
 #include "library/DriveMonitor.h"
 #include "library/ProbeCache.h"
@@ -471,3 +472,31 @@ TEST_F(Library, TripsChoiceListsDrivesAndThePlayerFollowsTheirClips)
 }
 
 } // namespace
+
+// Which stream shows which camera, for each kind of clip and the streams a file really has.
+TEST(ClipKindTest, CameraStreamsFollowTheRecorderOrderWhenTheFileHasThem)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<bool> pictures; // per stream: a picture stream?
+        int front, rear;
+    };
+    const Case cases[] = {
+        {"/card/Normal/A.AVI", {true, false, true}, 0, 2},   // front, sound, rear
+        {"/card/Normal/A.avi", {true, false}, 0, -1},        // no rear stream
+        {"/card/Normal/A.avi", {false, false, true}, 2, -1}, // a lone picture is the front
+        {"/card/Event/B.mp4", {false, true}, 1, -1},         // sound, front
+        {"/card/Event/B.MP4", {false, true, true}, 1, -1},   // an MP4 shows no rear
+        {"/tmp/other.mkv", {false, true, true}, 1, -1},      // the first picture stream
+        {"/tmp/sound.avi", {false}, -1, -1},
+    };
+    for (const Case &c : cases) {
+        const CameraStreams s = CameraStreamsOf(ClipKindOf(c.name), c.pictures);
+        EXPECT_EQ(s.front, c.front) << c.name;
+        EXPECT_EQ(s.rear, c.rear) << c.name;
+    }
+    EXPECT_EQ(ClipKindOfName("x.Avi"), ClipKind::Avi);
+    EXPECT_EQ(ClipKindOfName("x.mp4.bak"), ClipKind::Other);
+    EXPECT_EQ(ClipKindOfName(".mp4"), ClipKind::Mp4);
+}

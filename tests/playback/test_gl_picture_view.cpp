@@ -2,7 +2,7 @@
 // the CPU panel. The view needs a windowing platform: these tests run on X (Xvfb in
 // scripts/test), where Mesa gives a software OpenGL.
 #include "picture_fixture.h"
-#include "playback/FrameSlot.h"
+#include "playback/FrameSink.h"
 #include "playback/VideoOutput.h"
 #include "playback/VideoPanel.h"
 #include <QOpenGLWidget>
@@ -64,8 +64,8 @@ TEST_P(GlPictureViewDraws, ThePictureTheSamplesWereMadeFrom)
             yuv->linesize[plane] = -yuv->linesize[plane];
         }
     }
-    ASSERT_TRUE(panel.Slot()->AcceptsPlanes(yuv->format));
-    panel.Slot()->PresentPlanes(FrameSlot::Planes(yuv.release(), ff::FrameFree()), 0);
+    ASSERT_TRUE(panel.Sink()->AcceptsPlanes(yuv->format));
+    panel.Sink()->PresentPlanes(FrameSink::Planes(yuv.release(), ff::FrameFree()), 0);
 
     const QImage drawn = view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(drawn.size(), c.panel);
@@ -120,7 +120,7 @@ TEST(VideoOutputChoice, AutomaticPanelOnASoftwareRendererStaysOnTheCpu)
     QCoreApplication::processEvents();
     EXPECT_EQ(panel.Output(), VideoOutput::Cpu);
     EXPECT_EQ(panel.findChild<QOpenGLWidget *>(), nullptr);
-    EXPECT_FALSE(panel.Slot()->AcceptsPlanes(AV_PIX_FMT_YUV420P));
+    EXPECT_FALSE(panel.Sink()->AcceptsPlanes(AV_PIX_FMT_YUV420P));
 }
 
 TEST(VideoOutputChoice, OpenGlOnAGraphicsCardUnlessToldOtherwise)

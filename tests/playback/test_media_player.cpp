@@ -1,6 +1,6 @@
 // The real engine on generated clips: open, positions, end, pause, seek, step, stop.
 #include "playback/FfmpegPlayer.h"
-#include "playback/FrameSlot.h"
+#include "playback/FrameSink.h"
 #include "playback/VideoPanel.h"
 #include "test_media_player_support.h"
 #include <gtest/gtest.h>
@@ -46,8 +46,8 @@ TEST(MediaPlayerEngine, FileOpenReportsDurationAndStreams)
         SCOPED_TRACE(c.file.toStdString());
         Player p;
         EXPECT_EQ(p.player.StreamCount(), 0);
-        ASSERT_TRUE(p.player.Open(c.file, &p.panel));
-        EXPECT_EQ(p.player.DisplayWindow(), &p.panel);
+        ASSERT_TRUE(p.player.Open(c.file, p.panel.Sink(), nullptr));
+        EXPECT_EQ(p.player.Sink(Camera::Front), p.panel.Sink());
         ASSERT_TRUE(p.opened.wait(5000));
         const qint64 duration = p.opened.at(0).at(0).toLongLong();
         EXPECT_NEAR(duration, 3'000'000, 50'000);
@@ -64,12 +64,12 @@ TEST(MediaPlayerEngine, FileOpenReportsDurationAndStreams)
     }
 }
 
-TEST(MediaPlayerEngine, OpenOfMissingFileFailsAndClearsDisplayWindow)
+TEST(MediaPlayerEngine, OpenOfMissingFileFailsAndForgetsTheSinks)
 {
     Player p;
-    ASSERT_TRUE(p.player.Open(mediaClips().avi, &p.panel));
-    EXPECT_FALSE(p.player.Open("/nonexistent/clip.avi", &p.panel));
-    EXPECT_EQ(p.player.DisplayWindow(), nullptr);
+    ASSERT_TRUE(p.player.Open(mediaClips().avi, p.panel.Sink(), nullptr));
+    EXPECT_FALSE(p.player.Open("/nonexistent/clip.avi", p.panel.Sink(), nullptr));
+    EXPECT_EQ(p.player.Sink(Camera::Front), nullptr);
     EXPECT_FALSE(p.player.IsOpen());
 }
 
@@ -92,7 +92,7 @@ TEST(MediaPlayerEngine, PlaysToExactlyTheDurationThenEnds)
         p.player.SetPlaybackSpeed(c.speed);
         QElapsedTimer timer;
         timer.start();
-        ASSERT_TRUE(p.player.Open(c.file, &p.panel));
+        ASSERT_TRUE(p.player.Open(c.file, p.panel.Sink(), nullptr));
         ASSERT_TRUE(waitForState(p.states, psEnd, 15000));
         const qint64 elapsed = timer.elapsed();
         const qint64 duration = p.opened.at(0).at(0).toLongLong();
@@ -117,7 +117,7 @@ TEST(MediaPlayerEngine, PlaysToExactlyTheDurationThenEnds)
 TEST(MediaPlayerEngine, PauseHoldsThePositionAndResumeGoesOn)
 {
     Player p;
-    ASSERT_TRUE(p.player.Open(mediaClips().avi, &p.panel));
+    ASSERT_TRUE(p.player.Open(mediaClips().avi, p.panel.Sink(), nullptr));
     ASSERT_TRUE(waitForCount(p.positions, 5));
     p.player.Pause();
     EXPECT_TRUE(p.player.IsPaused());
@@ -148,7 +148,7 @@ TEST(MediaPlayerEngine, SeekLandsWithinOneFrame)
     for (const QString &file : {mediaClips().mp4, mediaClips().avi}) {
         SCOPED_TRACE(file.toStdString());
         Player p;
-        ASSERT_TRUE(p.player.Open(file, &p.panel));
+        ASSERT_TRUE(p.player.Open(file, p.panel.Sink(), nullptr));
         p.player.Pause();
         ASSERT_TRUE(p.opened.wait(5000));
         ASSERT_TRUE(waitForCount(p.positions, 0));
@@ -161,7 +161,7 @@ TEST(MediaPlayerEngine, SeekLandsWithinOneFrame)
             EXPECT_LE(landed, target);
             EXPECT_GT(landed, target - kFrame);
             EXPECT_EQ(p.player.CurrentPosition(), landed);
-            EXPECT_EQ(p.panel.Slot()->LatestPosition(), landed);
+            EXPECT_EQ(p.panel.Sink()->LatestPosition(), landed);
         }
         // Seeking while playing goes on playing from there.
         p.player.Resume();
@@ -177,7 +177,7 @@ TEST(MediaPlayerEngine, SeekLandsWithinOneFrame)
 TEST(MediaPlayerEngine, StepFrameMovesOnePictureWhilePaused)
 {
     Player p;
-    ASSERT_TRUE(p.player.Open(mediaClips().mp4, &p.panel));
+    ASSERT_TRUE(p.player.Open(mediaClips().mp4, p.panel.Sink(), nullptr));
     p.player.Pause();
     ASSERT_TRUE(p.opened.wait(5000));
     int before = p.positions.count();
@@ -208,13 +208,13 @@ TEST(MediaPlayerEngine, StopWithWaitEndsEveryThread)
 {
     const int baseline = threadCount();
     Player p;
-    ASSERT_TRUE(p.player.Open(mediaClips().avi, &p.panel));
+    ASSERT_TRUE(p.player.Open(mediaClips().avi, p.panel.Sink(), nullptr));
     ASSERT_TRUE(waitForCount(p.positions, 3));
     EXPECT_GT(threadCount(), baseline);
     p.player.Stop(true);
     EXPECT_TRUE(waitThreadCount(baseline, 500)) << threadNames();
     EXPECT_FALSE(p.player.IsOpen());
-    EXPECT_EQ(p.player.DisplayWindow(), &p.panel); // kept after Stop
+    EXPECT_EQ(p.player.Sink(Camera::Front), p.panel.Sink()); // kept after Stop
     ASSERT_TRUE(waitForState(p.states, psStop));
     // Nothing of the stopped clip arrives afterwards; operations on a stopped player do nothing.
     const int reports = p.positions.count();
@@ -232,7 +232,7 @@ TEST(MediaPlayerEngine, RapidReopensLeaveOneClipPlaying)
     const MediaClips &clips = mediaClips();
     for (int i = 0; i < 20; ++i) {
         p.player.Stop(i % 2 == 0);
-        ASSERT_TRUE(p.player.Open(i % 3 == 0 ? clips.mp4 : clips.avi, &p.panel));
+        ASSERT_TRUE(p.player.Open(i % 3 == 0 ? clips.mp4 : clips.avi, p.panel.Sink(), nullptr));
         if (i % 5 == 0)
             QCoreApplication::processEvents();
     }
@@ -249,7 +249,7 @@ TEST(MediaPlayerEngine, RapidReopensLeaveOneClipPlaying)
 TEST(MediaPlayerEngine, SelectVideoStreamShowsTheOtherPicture)
 {
     Player p;
-    ASSERT_TRUE(p.player.Open(mediaClips().avi, &p.panel));
+    ASSERT_TRUE(p.player.Open(mediaClips().avi, p.panel.Sink(), nullptr));
     p.player.Pause();
     ASSERT_TRUE(p.opened.wait(5000));
     ASSERT_TRUE(waitForCount(p.positions, 0));

@@ -69,7 +69,7 @@ TEST(MediaPlayerAudio, HookMuteAndGainsShapeWhatPlays)
         player.SetMute(c.mute);
         player.SetAudioVolume(c.left, c.right);
         QSignalSpy positions(&player, &MediaPlayer::OnPosition);
-        ASSERT_TRUE(player.Open(mediaClips().aviFront, nullptr));
+        ASSERT_TRUE(player.Open(mediaClips().aviFront, nullptr, nullptr));
         QElapsedTimer t;
         t.start();
         while ((positions.isEmpty() || positions.last().at(0).toLongLong() < 1'200'000) &&
@@ -97,7 +97,7 @@ TEST(MediaPlayerAudio, HookOffIsNotCalled)
     std::atomic<int> calls{0};
     player.SetOnAudioHook([&](PlayerTime, int16_t *, int, int) { ++calls; });
     QSignalSpy positions(&player, &MediaPlayer::OnPosition);
-    ASSERT_TRUE(player.Open(mediaClips().aviFront, nullptr));
+    ASSERT_TRUE(player.Open(mediaClips().aviFront, nullptr, nullptr));
     ASSERT_TRUE(waitForCount(positions, 15));
     EXPECT_EQ(calls.load(), 0);
     player.SetAudioHook(true);

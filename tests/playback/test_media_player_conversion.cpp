@@ -3,9 +3,10 @@
 // panel still holds staying untouched by the next picture.
 #include "picture_fixture.h"
 #include "playback/BilinearPlaneScaler.h"
-#include "playback/FrameSlot.h"
+#include "playback/FrameSink.h"
 #include "playback/VideoFilterChain.h"
 #include "playback/YuvColourMatrix.h"
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -167,9 +168,9 @@ TEST(YuvColourMatrixTest, GivesBackTheColoursOfTheSamples)
 
 // A panel drawing planes takes the planar YUV layouts only; the picture it holds is converted
 // when somebody grabs it, and a converted picture presented later replaces the planes.
-TEST(FrameSlotPlanes, HoldsPlanesForAPanelThatDrawsThem)
+TEST(FrameSinkPlanes, HoldsPlanesForAPanelThatDrawsThem)
 {
-    FrameSlot slot;
+    FrameSink slot;
     slot.SetTargetSize({320, 180});
     EXPECT_FALSE(slot.AcceptsPlanes(AV_PIX_FMT_YUV420P));
     slot.SetDrawsPlanes(true);
@@ -183,7 +184,7 @@ TEST(FrameSlotPlanes, HoldsPlanesForAPanelThatDrawsThem)
     const ff::FramePtr yuv = ToYuv(
         original, {"", AV_PIX_FMT_YUV420P, AVCOL_RANGE_MPEG, AVCOL_SPC_BT470BG, {640, 360}, {}});
     ASSERT_TRUE(yuv);
-    const FrameSlot::Planes planes(av_frame_clone(yuv.get()), ff::FrameFree());
+    const FrameSink::Planes planes(av_frame_clone(yuv.get()), ff::FrameFree());
     slot.PresentPlanes(planes, 1000);
     EXPECT_EQ(slot.LatestPlanes(), planes);
     EXPECT_EQ(slot.ShownSize(), QSize(320, 180));
@@ -321,4 +322,42 @@ TEST(BilinearPlaneScalerTest, LeavesWidthsReducedPastHalfToSwscale)
     EXPECT_FALSE(scaler.Prepare(640, 360, 256, 180));
     EXPECT_TRUE(scaler.Prepare(640, 360, 320, 10)); // heights are any
     EXPECT_FALSE(scaler.Prepare(0, 360, 320, 180));
+}
+
+// Pictures much larger than the panel, or shrunk far in height, go through swscale on the CPU
+// path; each must come out whole instead of stopping the program.
+TEST(PictureConversionSizes, LargeAndFarShrunkPicturesConvert)
+{
+    struct Case
+    {
+        QSize source;
+        QSize panel;
+    };
+    const Case cases[] = {
+        {{7680, 4320}, {1600, 900}}, {{7680, 4320}, {320, 180}},  {{3840, 3840}, {400, 400}},
+        {{1920, 1080}, {356, 200}},  {{1920, 1080}, {1920, 120}}, {{1280, 720}, {64, 36}},
+    };
+    for (const Case &c : cases) {
+        ff::FramePtr f(av_frame_alloc());
+        f->format = AV_PIX_FMT_YUV420P;
+        f->width = c.source.width();
+        f->height = c.source.height();
+        f->sample_aspect_ratio = {0, 1};
+        ASSERT_GE(av_frame_get_buffer(f.get(), 0), 0);
+        // Mid grey: Y 126, U and V at their middle.
+        for (int plane = 0; plane < 3; ++plane) {
+            const int rows = plane ? (f->height + 1) / 2 : f->height;
+            std::memset(f->data[plane], plane ? 128 : 126,
+                        static_cast<size_t>(f->linesize[plane]) * rows);
+        }
+        VideoFilterChain chain;
+        const QImage shown = chain.Convert(f.get(), c.panel);
+        const QSize want = VideoFilterChain::FitSize(f->width, f->height, {1, 1}, c.panel);
+        ASSERT_FALSE(want.isEmpty());
+        ASSERT_EQ(shown.size(), want) << c.source.width() << "x" << c.source.height();
+        for (const QPoint p : {QPoint(0, 0), QPoint(want.width() / 2, want.height() / 2),
+                               QPoint(want.width() - 1, want.height() - 1)})
+            EXPECT_NEAR(qGreen(shown.pixel(p)), 128, 4)
+                << c.source.width() << "x" << c.source.height() << " at " << p.x() << "," << p.y();
+    }
 }

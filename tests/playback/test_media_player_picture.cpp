@@ -1,7 +1,7 @@
 // Picture settings of the real engine: filter text, vertical flip, filter commands, and the
 // panel converting at its own size.
 #include "playback/FfmpegPlayer.h"
-#include "playback/FrameSlot.h"
+#include "playback/FrameSink.h"
 #include "playback/VideoPanel.h"
 #include "test_media_player_support.h"
 #include <gtest/gtest.h>
@@ -30,23 +30,23 @@ double meanDifference(const QImage &a, const QImage &b)
 // With `planes` the panel stands for one that draws YUV planes itself (as the OpenGL view
 // does) and receives the decoded picture there.
 QImage firstPicture(const QString &filter, bool flip, QSize panelSize = {320, 240},
-                    FrameSlot::Planes *planes = nullptr)
+                    FrameSink::Planes *planes = nullptr)
 {
     VideoPanel panel(nullptr, VideoOutput::Cpu);
     panel.resize(panelSize);
     panel.show();
     if (planes)
-        panel.Slot()->SetDrawsPlanes(true);
+        panel.Sink()->SetDrawsPlanes(true);
     FfmpegPlayer player;
-    player.setVideoFilterText(filter);
-    player.setFlipVertical(flip);
+    player.setVideoFilterText(Camera::Front, filter);
+    player.setFlipVertical(Camera::Front, flip);
     QSignalSpy positions(&player, &MediaPlayer::OnPosition);
-    EXPECT_TRUE(player.Open(mediaClips().aviFront, &panel));
+    EXPECT_TRUE(player.Open(mediaClips().aviFront, panel.Sink(), nullptr));
     player.Pause();
     EXPECT_TRUE(positions.wait(5000));
     QImage img = panel.GrabPicture();
     if (planes)
-        *planes = panel.Slot()->LatestPlanes();
+        *planes = panel.Sink()->LatestPlanes();
     player.Stop(true);
     return img;
 }
@@ -83,7 +83,7 @@ TEST(MediaPlayerPicture, APanelDrawingPlanesGetsThePictureUnconverted)
     for (const bool flip : {false, true}) {
         SCOPED_TRACE(flip ? "flipped" : "plain");
         const QImage converted = firstPicture("", flip);
-        FrameSlot::Planes planes;
+        FrameSink::Planes planes;
         const QImage grabbed = firstPicture("", flip, {320, 240}, &planes);
         ASSERT_TRUE(planes);
         EXPECT_EQ(QSize(planes->width, planes->height), QSize(320, 240));
@@ -101,10 +101,10 @@ TEST(MediaPlayerPicture, FilterCommandActsOnTheRunningChain)
     panel.resize(320, 240);
     panel.show();
     FfmpegPlayer player;
-    EXPECT_FALSE(player.SendFilterCommand("hue", "s", "0")); // nothing open
-    player.setVideoFilterText("hue");
+    EXPECT_FALSE(player.SendFilterCommand(Camera::Front, "hue", "s", "0")); // nothing open
+    player.setVideoFilterText(Camera::Front, "hue");
     QSignalSpy positions(&player, &MediaPlayer::OnPosition);
-    ASSERT_TRUE(player.Open(mediaClips().aviFront, &panel));
+    ASSERT_TRUE(player.Open(mediaClips().aviFront, panel.Sink(), nullptr));
     player.Pause();
     ASSERT_TRUE(positions.wait(5000));
     auto colourful = [](const QImage &img) {
@@ -118,12 +118,12 @@ TEST(MediaPlayerPicture, FilterCommandActsOnTheRunningChain)
         return coloured;
     };
     ASSERT_GT(colourful(panel.GrabPicture()), 500);
-    EXPECT_FALSE(player.SendFilterCommand("crop", "w", "10"));
-    const uint64_t shown = panel.Slot()->PresentCount();
-    ASSERT_TRUE(player.SendFilterCommand("hue", "s", "0"));
+    EXPECT_FALSE(player.SendFilterCommand(Camera::Front, "crop", "w", "10"));
+    const uint64_t shown = panel.Sink()->PresentCount();
+    ASSERT_TRUE(player.SendFilterCommand(Camera::Front, "hue", "s", "0"));
     QElapsedTimer t;
     t.start();
-    while (panel.Slot()->PresentCount() == shown && t.elapsed() < 3000)
+    while (panel.Sink()->PresentCount() == shown && t.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(colourful(panel.GrabPicture()), 0);
     player.Stop(true);
@@ -149,7 +149,7 @@ TEST(MediaPlayerPicture, PictureFollowsThePanelSize)
     panel.show();
     FfmpegPlayer player;
     QSignalSpy positions(&player, &MediaPlayer::OnPosition);
-    ASSERT_TRUE(player.Open(mediaClips().aviFront, &panel));
+    ASSERT_TRUE(player.Open(mediaClips().aviFront, panel.Sink(), nullptr));
     player.Pause();
     ASSERT_TRUE(positions.wait(5000));
     panel.resize(640, 480);

@@ -81,6 +81,18 @@ const MediaClips &mediaClips()
         makeClip(c.avi, aviArgs(3, true));
         makeClip(c.aviFront, aviArgs(3, false));
         makeClip(c.longAvi, aviArgs(8, true));
+        c.twoSizes = dir + "/two_sizes.avi";
+        makeClip(c.twoSizes,
+                 {"-f",   "lavfi", "-i",   "testsrc2=size=320x240:rate=25:duration=4",
+                  "-f",   "lavfi", "-i",   "sine=frequency=440:sample_rate=44100:duration=4",
+                  "-f",   "lavfi", "-i",   "testsrc=size=160x120:rate=25:duration=4",
+                  "-map", "0:v",   "-map", "1:a",
+                  "-map", "2:v",   "-c:v", "mjpeg",
+                  "-q:v", "3",     "-c:a", "pcm_s16le",
+                  "-ac",  "2"});
+        c.silent = dir + "/silent.avi";
+        makeClip(c.silent, {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=6", "-c:v",
+                            "mjpeg", "-q:v", "3"});
         makeClip(c.mp4,
                  {"-f",   "lavfi",   "-i",       "testsrc2=size=320x240:rate=25:duration=3",
                   "-f",   "lavfi",   "-i",       "sine=frequency=440:sample_rate=44100:duration=3",

@@ -14,6 +14,8 @@ struct MediaClips
     QString aviFront; // 3 s, front picture only (0) + PCM stereo (1)
     QString mp4;      // 3 s, AAC stereo (0) + H.264 320x240 25 fps, key frame every second (1)
     QString longAvi;  // 8 s version of `avi` (a few megabytes), source of the damaged clips
+    QString twoSizes; // 4 s, MJPEG 25 fps front 320x240 (0) + PCM stereo (1) + rear 160x120 (2)
+    QString silent;   // 6 s, MJPEG 320x240 25 fps front only, no sound
 };
 const MediaClips &mediaClips();
 // Runs ffmpeg with the arguments; fails the test when it fails.

@@ -12,10 +12,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -181,28 +183,28 @@ TEST(PictureControls, ControlsNoLongerWipeOneAnotherOut)
 {
     PictureRig rig;
     rig.controls->btnFlipFrontHorrizonClick();
-    EXPECT_EQ(rig.player.videoFilterText(), "hflip");
+    EXPECT_EQ(rig.player.videoFilterText(Camera::Front), "hflip");
     rig.w.trkBright->setValue(5);
-    EXPECT_EQ(rig.player.videoFilterText(), "hflip,hue=b=0.5:s=1:H=0");
+    EXPECT_EQ(rig.player.videoFilterText(Camera::Front), "hflip,hue=b=0.5:s=1:H=0");
     rig.controls->btnZoomFrontClick();
-    EXPECT_EQ(rig.player.videoFilterText(),
+    EXPECT_EQ(rig.player.videoFilterText(Camera::Front),
               "crop=1/3*in_w:1/3*in_h:640:360,hflip,hue=b=0.5:s=1:H=0");
     EXPECT_TRUE(rig.w.btnFlipFrontHorrizon->isChecked());
     EXPECT_TRUE(rig.w.btnZoomFront->isChecked());
     // A right click ends the zoom only.
     rig.controls->pnlFrontMouseDown(5, 5, Qt::RightButton);
-    EXPECT_EQ(rig.player.videoFilterText(), "hflip,hue=b=0.5:s=1:H=0");
+    EXPECT_EQ(rig.player.videoFilterText(Camera::Front), "hflip,hue=b=0.5:s=1:H=0");
     EXPECT_FALSE(rig.w.btnZoomFront->isChecked());
     // Escape removes mirror and zoom; the colour keeps its effect and sliders.
     rig.controls->btnZoomFrontClick();
     rig.controls->ClearMirrorAndZoom();
-    EXPECT_EQ(rig.player.videoFilterText(), "hue=b=0.5:s=1:H=0");
+    EXPECT_EQ(rig.player.videoFilterText(Camera::Front), "hue=b=0.5:s=1:H=0");
     EXPECT_FALSE(rig.w.btnFlipFrontHorrizon->isChecked());
     EXPECT_FALSE(rig.w.btnZoomFront->isChecked());
     EXPECT_EQ(rig.w.trkBright->value(), 5);
     // Reset brings neutral colour back: no filter is left.
     rig.controls->btnResetClick();
-    EXPECT_EQ(rig.player.videoFilterText(), "");
+    EXPECT_EQ(rig.player.videoFilterText(Camera::Front), "");
     EXPECT_EQ(rig.w.trkSat->value(), 10);
     EXPECT_FLOAT_EQ(rig.controls->pictureSaturation(), 1.0f);
 }
@@ -211,11 +213,12 @@ TEST(PictureControls, ColourChangesKeepTheOtherTwoValues)
 {
     PictureRig rig;
     rig.w.trkSat->setValue(3);
-    EXPECT_EQ(rig.player.videoFilterText(), "hue=b=0:s=0.300000011920929:H=0");
+    EXPECT_EQ(rig.player.videoFilterText(Camera::Front), "hue=b=0:s=0.300000011920929:H=0");
     rig.w.trkBright->setValue(-20);
-    EXPECT_EQ(rig.player.videoFilterText(), "hue=b=-2:s=0.300000011920929:H=0");
+    EXPECT_EQ(rig.player.videoFilterText(Camera::Front), "hue=b=-2:s=0.300000011920929:H=0");
     rig.w.trkHue->setValue(50);
-    EXPECT_EQ(rig.player.videoFilterText(), "hue=b=-2:s=0.300000011920929:H=1.57079637050629");
+    EXPECT_EQ(rig.player.videoFilterText(Camera::Front),
+              "hue=b=-2:s=0.300000011920929:H=1.57079637050629");
 }
 
 TEST(PictureControls, NothingWithoutAClip)
@@ -226,8 +229,8 @@ TEST(PictureControls, NothingWithoutAClip)
     rig.controls->btnFlipVerticalFrontClick();
     rig.controls->btnZoomFrontClick();
     EXPECT_EQ(rig.messages, QStringList(3, "There is no selected file!"));
-    EXPECT_EQ(rig.player.videoFilterText(), "");
-    EXPECT_FALSE(rig.player.flipVertical());
+    EXPECT_EQ(rig.player.videoFilterText(Camera::Front), "");
+    EXPECT_FALSE(rig.player.flipVertical(Camera::Front));
     EXPECT_FALSE(rig.w.btnFlipFrontHorrizon->isChecked());
     EXPECT_FALSE(rig.w.btnZoomFront->isChecked());
     EXPECT_FALSE(rig.w.btnFlipVerticalFront->isChecked());
@@ -270,4 +273,50 @@ TEST(SoundControls, VolumeIsStoredAndSoundComesBackAtTheSliderVolume)
     EXPECT_EQ(left->value(), 10);
     EXPECT_EQ(right->value(), 0);
     qunsetenv("ROVANA_PROGRAM_DIR");
+}
+
+// The meters fall to 0 whenever nothing plays, also when a level measured just before is
+// still on its way to the user-interface thread.
+TEST(SoundControls, MetersFallToZeroWhenNothingPlays)
+{
+    QWidget window;
+    ScriptedMediaPlayer player;
+    auto *left = new QProgressBar(&window);
+    auto *right = new QProgressBar(&window);
+    left->setRange(0, 10);
+    right->setRange(0, 10);
+    SoundControls sound(&player, new QToolButton(&window), new QSlider(&window), left, right);
+    player.SetAudioHook(true);
+    player.SetOnAudioHook([&](PlayerTime pts, int16_t *samples, int frames, int channels) {
+        sound.playFrontAudioHook(pts, samples, frames, channels);
+    });
+    std::vector<int16_t> loud{20000, -20000, 20000, -20000};
+    auto feed = [&] { player.FeedAudio(0, loud.data(), 2, 2); };
+    const struct
+    {
+        const char *what;
+        std::function<void()> stop;
+    } cases[] = {
+        {"pause", [&] { player.FireState(psPause); }},
+        {"stop", [&] { player.FireState(psStop); }},
+        {"end", [&] { player.FireState(psEnd); }},
+        {"failed open", [&] { emit player.OnOpenFailed("unreadable"); }},
+        {"sound stops arriving",
+         [&] {
+             QElapsedTimer t;
+             t.start();
+             while (t.elapsed() < 700)
+                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+         }},
+    };
+    for (const auto &c : cases) {
+        feed();
+        QCoreApplication::processEvents();
+        ASSERT_GT(left->value(), 0) << c.what;
+        feed(); // measured, not yet shown
+        c.stop();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(left->value(), 0) << c.what;
+        EXPECT_EQ(right->value(), 0) << c.what;
+    }
 }

@@ -352,6 +352,15 @@ TEST(PlayerSession, TransportButtons)
     EXPECT_EQ(rig.c.trkBar->selectionEnd(), 0);
     EXPECT_EQ(rig.c.trkBar->value(), 0);
     EXPECT_EQ(rig.session->playImage(), PlayerSession::imgPlay);
+
+    // Play after Stop plays the clip again from its start.
+    rig.player.calls.clear();
+    rig.session->btnPlayClick();
+    EXPECT_EQ(rig.player.CallCount("Open(" + rig.session->currentClipPath + ")"), 1);
+    EXPECT_EQ(rig.player.CallCount("TogglePause"), 0);
+    EXPECT_TRUE(rig.player.IsOpen());
+    EXPECT_FALSE(rig.player.IsPaused());
+    EXPECT_EQ(rig.session->playImage(), PlayerSession::imgPause);
 }
 
 TEST(PlayerSession, SpeedSliderSetsFactorAndCaption)

@@ -215,7 +215,7 @@ TEST_F(DamagedCard, EveryClipPlaysToItsEndOrFailsCleanly)
         QSignalSpy failed(&player, &MediaPlayer::OnOpenFailed);
         QSignalSpy opened(&player, &MediaPlayer::OnFileOpen);
         player.SetPlaybackSpeed(4.0);
-        if (!player.Open(path, &panel)) {
+        if (!player.Open(path, panel.Sink(), nullptr)) {
             ADD_FAILURE() << "a file on the card could not be opened at all";
             continue;
         }

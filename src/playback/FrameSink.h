@@ -17,7 +17,7 @@ class VideoPanel;
 // OpenGL) takes decoded pictures as they are; otherwise the player converts them to an RGB
 // image of the panel's size. Shared by both, so neither outlives the other's data; the panel
 // detaches itself when it is destroyed.
-class FrameSlot
+class FrameSink
 {
 public:
     using Planes = std::shared_ptr<const AVFrame>;

@@ -1,11 +1,11 @@
-#include "playback/FrameSlot.h"
+#include "playback/FrameSink.h"
 #include "playback/VideoPanel.h"
 #include "playback/YuvPictureConverter.h"
 #include <QMetaObject>
 
 namespace rovana {
 
-void FrameSlot::Present(QImage image, int64_t position)
+void FrameSink::Present(QImage image, int64_t position)
 {
     std::lock_guard lock(m_);
     shown_ = image.size();
@@ -15,7 +15,7 @@ void FrameSlot::Present(QImage image, int64_t position)
     requestRepaint();
 }
 
-void FrameSlot::PresentPlanes(Planes frame, int64_t position)
+void FrameSink::PresentPlanes(Planes frame, int64_t position)
 {
     std::lock_guard lock(m_);
     shown_ = frame ? VideoFilterChain::FitSize(frame->width, frame->height,
@@ -27,7 +27,7 @@ void FrameSlot::PresentPlanes(Planes frame, int64_t position)
     requestRepaint();
 }
 
-void FrameSlot::requestRepaint()
+void FrameSink::requestRepaint()
 {
     presented_.fetch_add(1);
     // One repaint request at a time: a slow user-interface thread sees only the latest picture.
@@ -37,7 +37,7 @@ void FrameSlot::requestRepaint()
     }
 }
 
-bool FrameSlot::AcceptsPlanes(int pixelFormat) const
+bool FrameSink::AcceptsPlanes(int pixelFormat) const
 {
     {
         std::lock_guard lock(m_);
@@ -51,31 +51,31 @@ bool FrameSlot::AcceptsPlanes(int pixelFormat) const
         sy);
 }
 
-QSize FrameSlot::TargetSize() const
+QSize FrameSink::TargetSize() const
 {
     std::lock_guard lock(m_);
     return target_;
 }
 
-void FrameSlot::SetSourceSize(QSize size)
+void FrameSink::SetSourceSize(QSize size)
 {
     std::lock_guard lock(m_);
     source_ = size;
 }
 
-QSize FrameSlot::SourceSize() const
+QSize FrameSink::SourceSize() const
 {
     std::lock_guard lock(m_);
     return source_;
 }
 
-QSize FrameSlot::ShownSize() const
+QSize FrameSink::ShownSize() const
 {
     std::lock_guard lock(m_);
     return shown_;
 }
 
-QImage FrameSlot::Latest() const
+QImage FrameSink::Latest() const
 {
     std::lock_guard lock(m_);
     if (image_.isNull() && planes_)
@@ -83,32 +83,32 @@ QImage FrameSlot::Latest() const
     return image_;
 }
 
-FrameSlot::Planes FrameSlot::LatestPlanes() const
+FrameSink::Planes FrameSink::LatestPlanes() const
 {
     std::lock_guard lock(m_);
     return planes_;
 }
 
-int64_t FrameSlot::LatestPosition() const
+int64_t FrameSink::LatestPosition() const
 {
     std::lock_guard lock(m_);
     return position_;
 }
 
-void FrameSlot::Attach(VideoPanel *panel)
+void FrameSink::Attach(VideoPanel *panel)
 {
     std::lock_guard lock(m_);
     panel_ = panel;
 }
 
-void FrameSlot::Detach()
+void FrameSink::Detach()
 {
     std::lock_guard lock(m_);
     panel_ = nullptr;
     drawsPlanes_ = false;
 }
 
-void FrameSlot::SetTargetSize(QSize size)
+void FrameSink::SetTargetSize(QSize size)
 {
     std::lock_guard lock(m_);
     if (size != target_) {
@@ -117,13 +117,13 @@ void FrameSlot::SetTargetSize(QSize size)
     }
 }
 
-void FrameSlot::SetDrawsPlanes(bool draws)
+void FrameSink::SetDrawsPlanes(bool draws)
 {
     std::lock_guard lock(m_);
     drawsPlanes_ = draws;
 }
 
-void FrameSlot::Clear()
+void FrameSink::Clear()
 {
     std::lock_guard lock(m_);
     image_ = QImage();

@@ -1,0 +1,66 @@
+#pragma once
+#include "display/MapScripts.h"
+#include "library/ClipRecord.h"
+#include "library/ClipTrackCache.h"
+#include "library/Trip.h"
+
+#include <QString>
+#include <QVector>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace rovana {
+
+using TrackRef = std::shared_ptr<const ClipTrack>;
+
+// One drive of the card as the card map draws it: its clips' tracks joined in order.
+struct CardRoute
+{
+    QString label;  // the drive's start date and time, shown on hover
+    QString colour; // "#rrggbb"
+    std::vector<TrackRef> clips;
+};
+
+// A moment of a clip: where playing starts.
+struct ClipMoment
+{
+    QString path;
+    double seconds = 0;
+    double metres = 0; // from the place asked about
+};
+
+// The colours the card map gives drives in turn; neighbours in time differ.
+const QStringList &CardRouteColours();
+
+// The routes of the card map: one per trip holding at least one clip with fixes, in trip
+// order, each in the next colour; `tracks` by path (clips without a track are left out).
+std::vector<CardRoute> BuildCardRoutes(const QVector<Trip> &trips,
+                                       const std::vector<TrackRef> &tracks);
+
+// The card's trips from its catalogue rows, a clip of unknown length counting as long as its
+// fixes (one a second) so that clips recorded back to back join one drive.
+QVector<Trip> CardTrips(const QVector<ClipRecord> &rows, const std::vector<TrackRef> &tracks);
+
+// Where a click on a route plays from: the clip of the route passing nearest the point, at
+// the second it passes it.
+std::optional<ClipMoment> MomentOnRoute(const CardRoute &route, double latitude, double longitude);
+
+// The clips passing within `radiusMetres` of a place, each at its nearest moment, in the
+// order of `tracks`.
+std::vector<ClipMoment> ClipsPassingNear(const std::vector<TrackRef> &tracks, double latitude,
+                                         double longitude, double radiusMetres);
+
+// The page call that draws the routes (ShowCardRoutes); `fit` zooms the map to them.
+QString ShowCardRoutesScript(const std::vector<CardRoute> &routes, bool fit);
+
+// Everything the card map shows of a card, read in one go (worker thread).
+struct CardMapData
+{
+    QString cardRoot;
+    std::vector<TrackRef> tracks; // every clip that can carry telemetry, catalogue order
+    std::vector<CardRoute> routes;
+};
+CardMapData LoadCardMap(const QString &cardRoot, ClipTrackCache &cache);
+
+} // namespace rovana

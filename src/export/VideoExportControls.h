@@ -1,0 +1,58 @@
+#pragma once
+#include "export/StretchMarks.h"
+#include "export/VideoExportDialog.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QToolButton;
+class QWidget;
+
+namespace rovana {
+
+class SeekBar;
+
+// The main window's part of the video export: the two mark buttons by the seek bar (and the
+// keys I and O, which the window passes on), the marks drawn on the seek bar, and the
+// "Export video…" dialog.
+class VideoExportControls : public QObject
+{
+    Q_OBJECT
+public:
+    struct Links
+    {
+        std::function<QString()> currentClip;
+        std::function<qint64()> positionUs; // the playing position, microseconds
+        std::function<qint64()> durationUs; // the clip's length; <= 0 unknown
+        std::function<int()> speedUnit;
+    };
+    VideoExportControls(SeekBar *bar, QWidget *window, Links links);
+
+    QToolButton *btnMarkIn = nullptr;
+    QToolButton *btnMarkOut = nullptr;
+    StretchMarks marks;
+
+    void MarkIn();
+    void MarkOut();
+    void mnuExportVideoClick();
+    // Whether the dialog's export is running (asked before the window closes).
+    bool exportRunning() const;
+    // Stops a running export and waits for its tool (the window closes).
+    void StopExport();
+    // Follows the clip being played: a new clip clears the marks.
+    void refreshMarks();
+
+    VideoExportDialog *dialog() const { return dialog_; }
+
+private:
+    double seconds(qint64 us) const { return us / 1e6; }
+
+    SeekBar *bar_;
+    QWidget *window_;
+    Links links_;
+    QPointer<VideoExportDialog> dialog_;
+    QString lastFolder_;
+};
+
+} // namespace rovana

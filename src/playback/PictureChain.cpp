@@ -1,0 +1,390 @@
+#include "playback/PictureChain.h"
+#include "playback/FrameSink.h"
+#include <QLoggingCategory>
+#include <algorithm>
+#include <chrono>
+
+Q_LOGGING_CATEGORY(lcPictureChain, "rovana.player")
+
+namespace rovana {
+
+namespace {
+
+constexpr size_t kQueuePackets = 32;
+constexpr auto kPoll = std::chrono::milliseconds(50);
+// Packets in a row without a picture after which a stream's decoding is given up: a damaged
+// stream then no longer costs a core for nothing.
+constexpr int kGiveUpPackets = 300;
+
+std::chrono::microseconds Cap(int64_t us)
+{
+    return std::chrono::microseconds(std::clamp<int64_t>(us, 0, 50'000));
+}
+
+} // namespace
+
+PictureChain::PictureChain(PlaybackCore &core, const PlayerSettings &settings, Camera camera,
+                           AVStream *stream, PlayerTime startTime, std::shared_ptr<FrameSink> sink)
+    : core_(core), settings_(settings), camera_(camera), stream_(stream), startTime_(startTime),
+      sink_(std::move(sink))
+{
+    const AVRational rate =
+        stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+    if (rate.num > 0 && rate.den > 0 && av_q2d(rate) > 1 && av_q2d(rate) < 1000)
+        frameDuration_ = av_rescale(AV_TIME_BASE, rate.den, rate.num);
+    drained_ = !Reads();
+}
+
+PictureChain::~PictureChain()
+{
+    Join();
+}
+
+void PictureChain::Start()
+{
+    thread_ = std::thread([this] { main(); });
+}
+
+void PictureChain::RequestStop()
+{
+    stop_ = true;
+    std::lock_guard lock(core_.m);
+    core_.cvChains.notify_all();
+}
+
+void PictureChain::Join()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void PictureChain::SetSink(std::shared_ptr<FrameSink> sink)
+{
+    sink_ = std::move(sink);
+    refresh_ = true;
+}
+
+bool PictureChain::WantsPackets() const
+{
+    return Reads() && queue_.size() < kQueuePackets;
+}
+
+void PictureChain::Push(PacketItem item)
+{
+    if (item.pkt)
+        queuedBytes_ += static_cast<size_t>(std::max(item.pkt->size, 0));
+    queue_.push_back(std::move(item));
+}
+
+void PictureChain::Clear()
+{
+    queue_.clear();
+    queuedBytes_ = 0;
+    drained_ = !Reads();
+}
+
+bool PictureChain::SendFilterCommand(const std::string &target, const std::string &cmd,
+                                     const std::string &arg)
+{
+    bool ok;
+    {
+        std::lock_guard lock(filterMutex_);
+        ok = filters_.SendCommand(target, cmd, arg);
+    }
+    if (ok) {
+        std::lock_guard lock(core_.m);
+        refresh_ = true;
+        core_.cvChains.notify_all();
+    }
+    return ok;
+}
+
+bool PictureChain::wantsRefresh() const
+{
+    // While paused, a changed picture setting or sink size is shown on the last picture.
+    const bool resized = sink_ && sink_->SizeSerial() != sizeSerialShown_;
+    return core_.paused && (refresh_ || resized) && lastShown_;
+}
+
+void PictureChain::showAgainIfAsked(std::unique_lock<std::mutex> &lock)
+{
+    if (!wantsRefresh())
+        return;
+    refresh_ = false;
+    const int serial = core_.serial;
+    lock.unlock();
+    show(lastShown_.get(), shown_.load(), serial, true);
+    lock.lock();
+}
+
+void PictureChain::markDrained(int serial)
+{
+    std::lock_guard lock(core_.m);
+    if (serial == core_.serial) {
+        drained_ = true;
+        core_.cvReader.notify_all();
+    }
+}
+
+void PictureChain::giveUp(ff::CodecPtr &dec)
+{
+    gaveUp_ = true;
+    dec.reset();
+    std::lock_guard lock(core_.m);
+    if (Leads() && !core_.ClockStarted()) {
+        core_.clock.Set(
+            std::max<PlayerTime>(core_.seekTarget == kNoTime ? 0 : core_.seekTarget, 0));
+        core_.phase = PlaybackPhase::Playing;
+        core_.cvChains.notify_all();
+    }
+}
+
+bool PictureChain::waitForClock(std::unique_lock<std::mutex> &lock, PlayerTime pts, int serial,
+                                bool &step)
+{
+    for (;;) {
+        if (stopping() || serial != core_.serial)
+            return false;
+        if (Leads() && core_.paused && core_.stepRequest) {
+            core_.stepRequest = false;
+            step = true;
+            return true;
+        }
+        if (wantsRefresh()) {
+            showAgainIfAsked(lock);
+            continue;
+        }
+        if (!core_.ClockStarted()) {
+            // The rear waits for the front picture that starts the clock.
+            core_.cvChains.wait_for(lock, kPoll);
+            continue;
+        }
+        const int64_t wait = core_.clock.WaitFor(pts);
+        if (wait == 0)
+            return true;
+        core_.cvChains.wait_for(lock, Cap(wait));
+    }
+}
+
+bool PictureChain::present(const AVFrame *frame, PlayerTime pts, int serial)
+{
+    bool first = false;
+    bool step = false;
+    PictureFate fate;
+    {
+        std::unique_lock lock(core_.m);
+        if (serial != core_.serial)
+            return false;
+        // An accurate seek decodes from the key frame before the target; the pictures that
+        // end before the target are not shown, but the last one is kept in case the stream
+        // ends before the target.
+        if (!shownSinceSeek_ && core_.seekTarget != kNoTime &&
+            pts + frameDuration_ <= core_.seekTarget && frame != beforeTarget_.get()) {
+            lock.unlock();
+            beforeTarget_.reset(av_frame_clone(frame));
+            beforeTargetPts_ = pts;
+            return true;
+        }
+        first = Leads() && !core_.ClockStarted();
+        if (!first && !core_.freeRun) {
+            if (!waitForClock(lock, pts, serial, step))
+                return false;
+            if (!step) {
+                const int64_t held = shownSinceSeek_ ? sinceShown_.nsecsElapsed() / 1000 : -1;
+                fate = LatePictureFate(pts, core_.clock.Now(), frameDuration_, held, !core_.paused);
+            }
+        }
+        if (first || step) {
+            core_.clock.Set(pts);
+            core_.cvChains.notify_all();
+        }
+        if (first) {
+            core_.phase = PlaybackPhase::Playing;
+            step = core_.stepAfterSeek;
+            core_.stepAfterSeek = false;
+        }
+        lastShownEnd_ = pts + frameDuration_;
+        refresh_ = false;
+    }
+    if (frame->pkt_pos >= 0)
+        filePos_ = frame->pkt_pos;
+    skipToKey_ = skipToKey_ || fate.skipToKey;
+    if (fate.show) {
+        // The first picture and a step are awaited: their events tell the picture is shown.
+        show(frame, pts, serial, first || step);
+        keep(frame, pts);
+    } else {
+        dropped_.reset(av_frame_clone(frame));
+        droppedPts_ = pts;
+    }
+    if (Leads() && core_.onShown)
+        core_.onShown(pts, first || step, step);
+    return true;
+}
+
+void PictureChain::keep(const AVFrame *frame, PlayerTime pts)
+{
+    lastShown_.reset(av_frame_clone(frame));
+    dropped_.reset();
+    shownSinceSeek_ = true;
+    sinceShown_.start();
+    shown_ = pts;
+}
+
+void PictureChain::show(const AVFrame *frame, PlayerTime pts, int serial, bool wait)
+{
+    std::shared_ptr<FrameSink> sink;
+    {
+        std::lock_guard lock(core_.m);
+        sink = sink_;
+    }
+    if (!sink)
+        return; // the front chain of a player without picture output still drives the clock
+    sizeSerialShown_ = sink->SizeSerial();
+    std::shared_ptr<AVFrame> ref(av_frame_clone(frame), [](AVFrame *f) { av_frame_free(&f); });
+    if (!ref)
+        return;
+    auto job = [this, ref, pts, serial, sink] {
+        {
+            // A seek since the picture was decoded makes it stale.
+            std::lock_guard lock(core_.m);
+            if (serial != core_.serial)
+                return;
+        }
+        const auto pic = settings_.picture(camera_);
+        std::vector<ff::FramePtr> outs;
+        {
+            std::lock_guard lock(filterMutex_);
+            filters_.Filter(ref.get(), stream_->time_base, pic.text, pic.flip, outs);
+        }
+        for (auto &out : outs) {
+            const QSize size(out->width, out->height);
+            const bool planes = sink->AcceptsPlanes(out->format);
+            // The panel draws planes itself: nothing to convert.
+            QImage image = planes ? QImage() : filters_.Convert(out.get(), sink->TargetSize());
+            if (!planes && image.isNull())
+                continue;
+            // Handed over only while the sink is still this camera's: a swap of the sinks
+            // since must not let this picture land on the other camera's panel.
+            std::lock_guard lock(core_.m);
+            if (serial != core_.serial || sink != sink_)
+                return;
+            sink->SetSourceSize(size);
+            if (planes)
+                sink->PresentPlanes(FrameSink::Planes(out.release(), ff::FrameFree()), pts);
+            else
+                sink->Present(std::move(image), pts);
+            picturesShown_.fetch_add(1);
+        }
+    };
+    if (!worker_) {
+        job();
+        return;
+    }
+    worker_->Submit(std::move(job));
+    if (wait)
+        worker_->Drain();
+}
+
+void PictureChain::main()
+{
+    ff::CodecPtr dec = ff::OpenDecoder(stream_, 0);
+    if (!dec) {
+        qCWarning(lcPictureChain, "stream %d: no decoder for its pictures", stream_->index);
+        giveUp(dec);
+    }
+    int decSerial = -1;
+    PlayerTime lastPts = kNoTime;
+    int sinceDecoded = 0;
+    ff::FramePtr frame(av_frame_alloc());
+    PictureWorker worker;
+    worker_ = &worker;
+    struct Detach
+    {
+        PictureWorker *&worker;
+        ~Detach() { worker = nullptr; }
+    } detach{worker_};
+    while (!stopping()) {
+        int ret = dec && !gaveUp_ ? avcodec_receive_frame(dec.get(), frame.get()) : AVERROR(EAGAIN);
+        if (ret == 0) {
+            sinceDecoded = 0;
+            PlayerTime pts = frame->best_effort_timestamp == AV_NOPTS_VALUE
+                                 ? kNoTime
+                                 : av_rescale_q(frame->best_effort_timestamp, stream_->time_base,
+                                                AV_TIME_BASE_Q) -
+                                       startTime_;
+            if (pts == kNoTime)
+                pts = lastPts == kNoTime ? 0 : lastPts + frameDuration_;
+            lastPts = pts;
+            present(frame.get(), pts, decSerial);
+            av_frame_unref(frame.get());
+            continue;
+        }
+        if (ret == AVERROR_EOF) {
+            avcodec_flush_buffers(dec.get());
+            // The stream ended before the seek target: its last picture is the one to show.
+            if (!shownSinceSeek_ && beforeTarget_)
+                present(beforeTarget_.get(), beforeTargetPts_, decSerial);
+            beforeTarget_.reset();
+            if (dropped_) {
+                // The last picture came late: it is the one the clip ends on.
+                const ff::FramePtr last = std::move(dropped_);
+                show(last.get(), droppedPts_, decSerial, false);
+                keep(last.get(), droppedPts_);
+            }
+            worker.Drain(); // the end is reported after the last picture is shown
+            markDrained(decSerial);
+        }
+        PacketItem item;
+        {
+            std::unique_lock lock(core_.m);
+            while (!stopping() && queue_.empty()) {
+                showAgainIfAsked(lock);
+                core_.cvChains.wait_for(lock, kPoll);
+            }
+            if (stopping())
+                break;
+            item = std::move(queue_.front());
+            queue_.pop_front();
+            if (item.pkt)
+                queuedBytes_ -= std::min(queuedBytes_, static_cast<size_t>(item.pkt->size));
+            core_.cvReader.notify_all();
+        }
+        if (item.serial != decSerial) {
+            if (dec)
+                avcodec_flush_buffers(dec.get());
+            decSerial = item.serial;
+            lastPts = kNoTime;
+            shownSinceSeek_ = false;
+            skipToKey_ = false;
+            beforeTarget_.reset();
+            dropped_.reset();
+        }
+        if (!dec || gaveUp_) {
+            if (!item.pkt)
+                markDrained(decSerial);
+            continue;
+        }
+        if (item.pkt && skipToKey_) {
+            // Far behind the clock: everything up to the next key frame would be dropped.
+            if (!(item.pkt->flags & AV_PKT_FLAG_KEY))
+                continue;
+            skipToKey_ = false;
+            avcodec_flush_buffers(dec.get());
+        }
+        if (item.pkt && ++sinceDecoded > kGiveUpPackets) {
+            qCWarning(lcPictureChain,
+                      "stream %d: no picture from %d packets in a row, its "
+                      "decoding is given up",
+                      stream_->index, kGiveUpPackets);
+            giveUp(dec);
+            if (!item.pkt)
+                markDrained(decSerial);
+            continue;
+        }
+        // Damaged data makes the decoder refuse a packet; the next one is tried.
+        avcodec_send_packet(dec.get(), item.pkt.get());
+    }
+}
+
+} // namespace rovana

@@ -1,0 +1,289 @@
+// Both cameras on one clock, the end of the clip after a seek into its last moment, and late
+// pictures when decoding cannot keep up: the real engine on generated clips, its clock
+// following a time source the tests move by hand where timing matters.
+#include "playback/FfmpegPlayer.h"
+#include "playback/FrameSink.h"
+#include "playback/PictureTiming.h"
+#include "test_media_player_support.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+using namespace rovana;
+using namespace rovana::testing;
+
+namespace {
+
+constexpr PlayerTime kFrame = 40'000; // the clips' frame interval (25 fps)
+
+// Real time that stands still until the test moves it.
+struct ManualTime
+{
+    std::shared_ptr<std::atomic<int64_t>> now = std::make_shared<std::atomic<int64_t>>(1'000'000);
+    PlayerClock::TimeSource source() const
+    {
+        auto t = now;
+        return [t] { return t->load(); };
+    }
+    void advance(int64_t us) { now->fetch_add(us); }
+};
+
+// Processes events until neither sink has had a new picture for 150 ms (at most 5 s): with
+// the time standing still, every chain has then shown what the clock has reached.
+void settle(const FrameSink &a, const FrameSink &b)
+{
+    QElapsedTimer total, quiet;
+    total.start();
+    quiet.start();
+    uint64_t ca = a.PresentCount(), cb = b.PresentCount();
+    while (total.elapsed() < 5000 && quiet.elapsed() < 150) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(5);
+        if (a.PresentCount() != ca || b.PresentCount() != cb) {
+            ca = a.PresentCount();
+            cb = b.PresentCount();
+            quiet.restart();
+        }
+    }
+}
+
+// Both pictures shown are the ones whose frame interval holds the clip time `clock`.
+void expectPairAt(const FrameSink &front, const FrameSink &rear, PlayerTime clock, const char *when)
+{
+    const PlayerTime f = front.LatestPosition(), r = rear.LatestPosition();
+    EXPECT_LE(std::llabs(f - r), kFrame) << when << ": front " << f << " rear " << r;
+    for (PlayerTime shown : {f, r}) {
+        EXPECT_LE(shown, clock) << when << ": front " << f << " rear " << r << " clock " << clock;
+        EXPECT_GT(shown, clock - kFrame)
+            << when << ": front " << f << " rear " << r << " clock " << clock;
+    }
+}
+
+struct TwoSinkRig
+{
+    ManualTime time;
+    FfmpegPlayer player;
+    std::shared_ptr<FrameSink> front = std::make_shared<FrameSink>();
+    std::shared_ptr<FrameSink> rear = std::make_shared<FrameSink>();
+    QSignalSpy states{&player, &MediaPlayer::OnState};
+    QSignalSpy opened{&player, &MediaPlayer::OnFileOpen};
+
+    TwoSinkRig() { player.SetTimeSource(time.source()); }
+    bool open(const QString &clip, std::shared_ptr<FrameSink> rearSink)
+    {
+        if (!player.Open(clip, front, std::move(rearSink)) || !waitForCount(opened, 0))
+            return false;
+        QElapsedTimer t;
+        t.start();
+        while (front->PresentCount() == 0 && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        settle(*front, *rear);
+        return front->PresentCount() > 0;
+    }
+};
+
+} // namespace
+
+TEST(TwoCameras, BothPicturesFollowOneClockThroughEveryTransportAction)
+{
+    TwoSinkRig rig;
+    ASSERT_TRUE(rig.open(mediaClips().twoSizes, rig.rear));
+    EXPECT_TRUE(rig.player.HasRearPicture());
+    EXPECT_EQ(rig.player.FrameSize(Camera::Front), QSize(320, 240));
+    EXPECT_EQ(rig.player.FrameSize(Camera::Rear), QSize(160, 120));
+    EXPECT_EQ(rig.rear->SourceSize(), QSize(160, 120)); // the rear stream, not the front
+    PlayerTime clock = 0;
+    expectPairAt(*rig.front, *rig.rear, clock, "open");
+
+    rig.time.advance(500'000);
+    clock += 500'000;
+    settle(*rig.front, *rig.rear);
+    expectPairAt(*rig.front, *rig.rear, clock, "play");
+
+    rig.player.Pause();
+    ASSERT_TRUE(waitForState(rig.states, psPause));
+    rig.time.advance(1'000'000);
+    settle(*rig.front, *rig.rear);
+    expectPairAt(*rig.front, *rig.rear, clock, "pause");
+
+    for (int i = 0; i < 2; ++i) {
+        rig.states.clear();
+        rig.player.StepFrame(1);
+        ASSERT_TRUE(waitForState(rig.states, psStep));
+        clock += kFrame;
+        settle(*rig.front, *rig.rear);
+        expectPairAt(*rig.front, *rig.rear, clock, "step forward");
+    }
+
+    rig.player.Seek(2'000'000);
+    clock = 2'000'000;
+    settle(*rig.front, *rig.rear);
+    expectPairAt(*rig.front, *rig.rear, clock, "seek while paused");
+
+    rig.states.clear();
+    rig.player.StepFrame(-1);
+    ASSERT_TRUE(waitForState(rig.states, psStep));
+    clock -= kFrame;
+    settle(*rig.front, *rig.rear);
+    expectPairAt(*rig.front, *rig.rear, clock, "step back");
+
+    rig.player.Seek(0);
+    clock = 0;
+    settle(*rig.front, *rig.rear);
+    rig.player.Resume();
+    ASSERT_TRUE(waitForState(rig.states, psResume));
+    for (double speed : {0.1, 0.3, 0.7, 1.0, 1.3, 1.7, 2.0}) {
+        rig.player.SetPlaybackSpeed(speed);
+        rig.time.advance(200'000);
+        clock += static_cast<PlayerTime>(200'000 * speed);
+        settle(*rig.front, *rig.rear);
+        expectPairAt(*rig.front, *rig.rear, clock, qPrintable(QString("speed %1").arg(speed)));
+    }
+
+    rig.states.clear();
+    rig.time.advance(10'000'000);
+    ASSERT_TRUE(waitForState(rig.states, psEnd));
+    settle(*rig.front, *rig.rear);
+    EXPECT_LE(std::llabs(rig.front->LatestPosition() - rig.rear->LatestPosition()), kFrame);
+    EXPECT_GE(rig.front->LatestPosition(), rig.player.Duration() - 2 * kFrame);
+}
+
+TEST(TwoCameras, SinksShowHideAndSwapWhileOpen)
+{
+    TwoSinkRig rig;
+    ASSERT_TRUE(rig.open(mediaClips().twoSizes, nullptr));
+    EXPECT_TRUE(rig.player.HasRearPicture()); // the clip has one, even while it is not shown
+    EXPECT_EQ(rig.rear->PresentCount(), 0u);
+    rig.player.Pause();
+    ASSERT_TRUE(waitForState(rig.states, psPause));
+    rig.time.advance(300'000); // paused: the clock stands
+    rig.player.Seek(1'000'000);
+    settle(*rig.front, *rig.rear);
+
+    // Shown: the rear picks up where the front stands.
+    rig.player.SetSinks(rig.front, rig.rear);
+    settle(*rig.front, *rig.rear);
+    expectPairAt(*rig.front, *rig.rear, 1'000'000, "rear shown");
+    EXPECT_EQ(rig.rear->SourceSize(), QSize(160, 120));
+
+    // Swapped: each sink now holds the other camera's picture; filters stay with the camera.
+    rig.player.setVideoFilterText(Camera::Rear, "crop=80:60:0:0");
+    rig.player.SetSinks(rig.rear, rig.front);
+    settle(*rig.front, *rig.rear);
+    EXPECT_EQ(rig.rear->SourceSize(), QSize(320, 240));
+    EXPECT_EQ(rig.front->SourceSize(), QSize(80, 60));
+    EXPECT_EQ(rig.player.Sink(Camera::Front), rig.rear);
+
+    // Hidden again: only the front sink moves on.
+    rig.player.setVideoFilterText(Camera::Rear, "");
+    rig.player.SetSinks(rig.front, nullptr);
+    settle(*rig.front, *rig.rear);
+    const uint64_t rearBefore = rig.rear->PresentCount();
+    rig.player.Resume();
+    rig.time.advance(400'000);
+    settle(*rig.front, *rig.rear);
+    EXPECT_EQ(rig.rear->PresentCount(), rearBefore);
+    EXPECT_GE(rig.front->LatestPosition(), 1'400'000 - kFrame);
+}
+
+TEST(TwoCameras, ClipWithoutRearPictureHasNone)
+{
+    for (const QString &clip : {mediaClips().aviFront, mediaClips().mp4}) {
+        TwoSinkRig rig;
+        ASSERT_TRUE(rig.open(clip, rig.rear)) << qPrintable(clip);
+        EXPECT_FALSE(rig.player.HasRearPicture()) << qPrintable(clip);
+        EXPECT_TRUE(rig.player.FrameSize(Camera::Rear).isEmpty()) << qPrintable(clip);
+        rig.time.advance(300'000);
+        settle(*rig.front, *rig.rear);
+        EXPECT_EQ(rig.rear->PresentCount(), 0u) << qPrintable(clip);
+    }
+}
+
+// A seek into the clip's last moment (the seek bar's right end, Right near the end) lands
+// past the last picture's start: the end of the clip must still run.
+TEST(SeekIntoLastMoment, RunsTheEndOfTheClip)
+{
+    for (PlayerTime before : {PlayerTime(0), PlayerTime(10'000), PlayerTime(35'000)}) {
+        FfmpegPlayer player;
+        auto front = std::make_shared<FrameSink>(), rear = std::make_shared<FrameSink>();
+        QSignalSpy states(&player, &MediaPlayer::OnState);
+        QSignalSpy positions(&player, &MediaPlayer::OnPosition);
+        ASSERT_TRUE(player.Open(mediaClips().avi, front, rear));
+        ASSERT_TRUE(waitForState(states, psPlay));
+        while (front->PresentCount() == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        player.Seek(player.Duration() - before);
+        ASSERT_TRUE(waitForState(states, psEnd, 5000)) << "seek to duration - " << before;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(positions.last().at(0).toLongLong(), player.Duration());
+        EXPECT_GE(front->LatestPosition(), player.Duration() - 2 * kFrame);
+        EXPECT_LE(std::llabs(front->LatestPosition() - rear->LatestPosition()), kFrame);
+    }
+}
+
+TEST(LatePictures, FateByLatenessAndHold)
+{
+    struct Case
+    {
+        PlayerTime pts, now;
+        int64_t held;
+        bool running;
+        bool show, skip;
+    };
+    const Case cases[] = {
+        {1'000'000, 1'000'000, 0, true, true, false},         // due now
+        {1'000'000, 1'039'000, 0, true, true, false},         // still within its interval
+        {1'000'000, 1'040'000, 10'000, true, false, false},   // the next one is due: dropped
+        {1'000'000, 1'040'000, -1, true, true, false},        // nothing shown since the seek
+        {1'000'000, 1'200'000, 300'000, true, true, false},   // held too long: shown anyway
+        {1'000'000, 2'000'000, 10'000, true, false, true},    // far behind: on to a key frame
+        {1'000'000, 2'500'000, 300'000, true, true, true},    // far behind, held long
+        {1'000'000, 1'200'000, 900'000, false, false, false}, // paused: the due one is shown
+    };
+    for (const Case &c : cases) {
+        const PictureFate f = LatePictureFate(c.pts, c.now, kFrame, c.held, c.running);
+        EXPECT_EQ(f.show, c.show) << c.now << " " << c.held;
+        EXPECT_EQ(f.skipToKey, c.skip) << c.now << " " << c.held;
+    }
+}
+
+// Decoding slower than the clock (every clock reading costs 25 ms, as on a busy machine):
+// pictures are dropped, but the one on screen is replaced at least every 0.5 s.
+TEST(LatePictures, NoPictureHeldLongWhileTheClockRuns)
+{
+    FfmpegPlayer player;
+    player.SetTimeSource([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        return PlayerClock::SteadyMicros();
+    });
+    auto front = std::make_shared<FrameSink>();
+    QSignalSpy states(&player, &MediaPlayer::OnState);
+    ASSERT_TRUE(player.Open(mediaClips().silent, front, nullptr));
+    QElapsedTimer t, sinceChange;
+    t.start();
+    uint64_t count = 0;
+    int64_t longestHold = 0;
+    bool ended = false;
+    while (!ended && t.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        for (int i = 0; i < states.count(); ++i)
+            ended = ended || states.at(i).at(0).value<PlayerState>() == psEnd;
+        const uint64_t now = front->PresentCount();
+        if (now != count) {
+            if (count > 0)
+                longestHold = std::max<int64_t>(longestHold, sinceChange.elapsed());
+            count = now;
+            sinceChange.start();
+        }
+        QThread::msleep(2);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_LT(longestHold, 500);
+    EXPECT_LT(count, 150u); // 6 s at 25 fps is 150 pictures: late ones were dropped
+    EXPECT_GT(count, 12u);  // and still more than one every half second
+}
