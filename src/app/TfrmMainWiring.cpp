@@ -108,7 +108,7 @@ bool TfrmMain::ReadClipTelemetry(const QString &path)
 
 void TfrmMain::ShowTelemetryReadError(const QString &path, const std::string &errorText)
 {
-    ShowError(QStringLiteral("Cannot open file \"%1\". %2")
+    ShowError(tr("Cannot open file \"%1\". %2")
                   .arg(DisplayPath(path), QString::fromLocal8Bit(errorText.c_str())));
 }
 
@@ -190,8 +190,8 @@ void TfrmMain::wirePlayer()
     };
     l.chooseClipFile = [this] {
         const QString path =
-            QFileDialog::getOpenFileName(this, QStringLiteral("Open file"), QString(),
-                                         QStringLiteral("AVI,MP4 Files (*.avi *.mp4 *.AVI *.MP4)"));
+            QFileDialog::getOpenFileName(this, tr("Open file"), QString(),
+                                         tr("AVI,MP4 Files (*.avi *.mp4 *.AVI *.MP4)"));
         // A FIFO or device chosen in the dialog is refused before anything opens it.
         QString refusal;
         if (!path.isEmpty() && !CheckRegularFile(path, &refusal)) {
@@ -218,12 +218,12 @@ void TfrmMain::wirePlayer()
     connect(playFront, &MediaPlayer::OnPosition, this, [this](qint64 position) {
         GuardHandler([&] { session->playFrontPosition(position); });
     });
-    connect(playFront, &MediaPlayer::OnState, this, [this](PlayerState state) {
-        GuardHandler([&] { session->playFrontState(state); });
-    });
+    connect(playFront, &MediaPlayer::OnState, this,
+            [this](PlayerState state) { GuardHandler([&] { session->playFrontState(state); }); });
 
     guarded(this, trkBar, &QSlider::valueChanged, [this] { session->trkBarPropertiesChange(); });
-    guarded(this, trkSpeed, &QSlider::valueChanged, [this] { session->trkSpeedPropertiesChange(); });
+    guarded(this, trkSpeed, &QSlider::valueChanged,
+            [this] { session->trkSpeedPropertiesChange(); });
     guarded(this, btnFileOpen, &QToolButton::clicked, [this] { session->btnFileOpenClick(); });
     guarded(this, btnPlay, &QToolButton::clicked, [this] { session->btnPlayClick(); });
     guarded(this, btnStop, &QToolButton::clicked, [this] { session->btnStopClick(); });
@@ -249,7 +249,8 @@ void TfrmMain::wirePlayer()
     pw.trkBright = trkBright;
     pw.trkSat = trkSat;
     pw.trkHue = trkHue;
-    picture = new PictureControls(playFront, pw, [this] { return session->currentClipPath; }, this);
+    picture = new PictureControls(
+        playFront, pw, [this] { return session->currentClipPath; }, this);
     guarded(this, btnFlipFrontHorrizon, &QToolButton::clicked,
             [this] { picture->btnFlipFrontHorrizonClick(); });
     guarded(this, btnFlipVerticalFront, &QToolButton::clicked,
@@ -273,7 +274,8 @@ void TfrmMain::wirePlayer()
     sound = new SoundControls(playFront, btnSound, trkVolume, prbLeft, prbRight, this);
     btnSound->setCheckable(false);
     guarded(this, btnSound, &QToolButton::clicked, [this] { sound->btnSoundClick(); });
-    guarded(this, trkVolume, &QSlider::valueChanged, [this] { sound->trkVolumePropertiesChange(); });
+    guarded(this, trkVolume, &QSlider::valueChanged,
+            [this] { sound->trkVolumePropertiesChange(); });
     playFront->SetOnAudioHook([this](PlayerTime pts, int16_t *samples, int frames, int channels) {
         sound->playFrontAudioHook(pts, samples, frames, channels);
     });
@@ -314,29 +316,31 @@ void TfrmMain::wireLayouts()
 
 void TfrmMain::wireExportsAndMenu()
 {
-    exports = new ExportSession(lblMessage, [this] { return session->currentClipPath; }, this,
-                                this);
-    guarded(this, btnImgSaveFront, &QToolButton::clicked, [this] { exports->btnImgSaveFrontClick(); });
-    guarded(this, btnImgSaveRear, &QToolButton::clicked, [this] { exports->btnImgSaveRearClick(); });
+    exports = new ExportSession(
+        lblMessage, [this] { return session->currentClipPath; }, this, this);
+    guarded(this, btnImgSaveFront, &QToolButton::clicked,
+            [this] { exports->btnImgSaveFrontClick(); });
+    guarded(this, btnImgSaveRear, &QToolButton::clicked,
+            [this] { exports->btnImgSaveRearClick(); });
     guarded(this, btnSaveRear, &QToolButton::clicked, [this] { exports->btnSaveRearClick(); });
     guarded(this, btnConfig, &QToolButton::clicked, [this] { btnConfigClick(); });
 
     // The hidden buttons' actions, and what people expect of a player, in the menu.
     layouts->AddMenuEntries(PopupMenu1);
     PopupMenu1->addSeparator();
-    mnuSnapshot = PopupMenu1->addAction(QStringLiteral("Save picture as PNG"));
+    mnuSnapshot = PopupMenu1->addAction(tr("Save picture as PNG"));
     mnuSnapshot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     mnuSnapshot->setShortcutContext(Qt::ApplicationShortcut);
     addAction(mnuSnapshot);
-    mnuExtractRear = PopupMenu1->addAction(QStringLiteral("Extract rear images"));
-    mnuSaveRear = PopupMenu1->addAction(QStringLiteral("Save rear clip"));
+    mnuExtractRear = PopupMenu1->addAction(tr("Extract rear images"));
+    mnuSaveRear = PopupMenu1->addAction(tr("Save rear clip"));
     mnuExportVideo = PopupMenu1->addAction(tr("Export video…"));
     PopupMenu1->addSeparator();
-    mnuSpeakerCheck = PopupMenu1->addAction(QStringLiteral("Speaker check"));
+    mnuSpeakerCheck = PopupMenu1->addAction(tr("Speaker check"));
     mnuSpeakerCheck->setCheckable(true);
     mnuSpeakerCheck->setChecked(false);
     PopupMenu1->addSeparator();
-    mnuConfig = PopupMenu1->addAction(QStringLiteral("Configuration…"));
+    mnuConfig = PopupMenu1->addAction(tr("Configuration…"));
     guarded(this, mnuSnapshot, &QAction::triggered, [this] { SaveSnapshot(); });
     guarded(this, mnuExtractRear, &QAction::triggered, [this] { exports->btnImgSaveRearClick(); });
     guarded(this, mnuSaveRear, &QAction::triggered, [this] { exports->btnSaveRearClick(); });
@@ -384,7 +388,7 @@ void TfrmMain::SaveSnapshot()
 {
     const QString clip = session->currentClipPath;
     if (clip.isEmpty() || playFront->CurrentPosition() == kNoTime) {
-        ShowMessage(QStringLiteral("There is no selected file!"));
+        ShowMessage(tr("There is no selected file!"));
         return;
     }
     // The clip's own resolution, the layout as shown, with the active filters.
@@ -405,10 +409,10 @@ void TfrmMain::SaveSnapshot()
     const QString base = QFileInfo(clip).completeBaseName();
     const QString path = QDir(folder).filePath(base + QLatin1Char('_') + time + ".png");
     if (!shot.save(path, "PNG")) {
-        ShowError(QStringLiteral("Unable to write to %1").arg(path));
+        ShowError(tr("Unable to write to %1").arg(path));
         return;
     }
-    lblMessage->setText(QStringLiteral("Saved %1").arg(path));
+    lblMessage->setText(tr("Saved %1").arg(path));
     QTimer::singleShot(4000, lblMessage, [this, path] {
         if (lblMessage->text().endsWith(path))
             lblMessage->clear();

@@ -1,4 +1,5 @@
 // rovana: the command-line companion of the viewer, for scripts, tests and users.
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/DeviceCommand.h"
 #include "cli/ExportCommand.h"
@@ -40,12 +41,6 @@ const rovana::cli::Command kCommands[] = {
      "[--overlay] [--copy] -o OUT.mp4"},
 };
 
-void printUsage()
-{
-    std::fprintf(stderr, "usage: rovana COMMAND [ARGS]\ncommands:\n");
-    for (const auto &c : kCommands)
-        std::fprintf(stderr, "  rovana %s\n", c.usage);
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -55,16 +50,9 @@ int main(int argc, char **argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << rovana::PathFromBytes(QByteArray(argv[i]));
-    if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
-        printUsage();
-        return args.isEmpty() ? 2 : 0;
-    }
-    const QString name = args.takeFirst();
-    for (const auto &c : kCommands) {
-        if (name == QLatin1String(c.name))
-            return c.run(args);
-    }
-    std::fprintf(stderr, "rovana: unknown command '%s'\n", qPrintable(name));
-    printUsage();
-    return 2;
+    const rovana::cli::Invocation call = rovana::cli::ParseArguments(args, kCommands);
+    if (call.action == rovana::cli::Invocation::Action::RunCommand)
+        return call.command->run(call.commandArgs);
+    std::fputs(call.text.toLocal8Bit().constData(), call.exitCode == 0 ? stdout : stderr);
+    return call.exitCode;
 }

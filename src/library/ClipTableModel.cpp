@@ -3,6 +3,8 @@
 #include "library/ClipFolderScan.h"
 #include "platform/FileNameBytes.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace rovana {
@@ -15,10 +17,10 @@ struct ColumnLook
 };
 
 const ColumnLook kColumns[ClipTableModel::ColumnCount] = {
-    {"File Name", Qt::AlignLeft | Qt::AlignVCenter},
-    {"Date Time", Qt::AlignCenter},
-    {"Info.", Qt::AlignCenter},
-    {"Size", Qt::AlignRight | Qt::AlignVCenter},
+    {QT_TRANSLATE_NOOP("rovana::ClipTableModel", "File Name"), Qt::AlignLeft | Qt::AlignVCenter},
+    {QT_TRANSLATE_NOOP("rovana::ClipTableModel", "Date Time"), Qt::AlignCenter},
+    {QT_TRANSLATE_NOOP("rovana::ClipTableModel", "Info."), Qt::AlignCenter},
+    {QT_TRANSLATE_NOOP("rovana::ClipTableModel", "Size"), Qt::AlignRight | Qt::AlignVCenter},
     {"F / R", Qt::AlignCenter},
     {"경로", Qt::AlignLeft | Qt::AlignVCenter},
 };
@@ -67,7 +69,7 @@ QVariant ClipTableModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return {};
     if (role == Qt::DisplayRole)
-        return QString::fromUtf8(kColumns[section].caption);
+        return QCoreApplication::translate("rovana::ClipTableModel", kColumns[section].caption);
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(kColumns[section].alignment);
     return {};

@@ -6,6 +6,7 @@
 #include "playback/PlaybackSpeed.h"
 #include "playback/VideoPanel.h"
 #include "widgets/SeekBar.h"
+#include "widgets/TransportIcons.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -54,8 +55,8 @@ void PlayerSession::setPlayImage(PlayImage image)
 {
     playImage_ = image;
     if (c_.btnPlay) {
-        c_.btnPlay->setIcon(c_.btnPlay->style()->standardIcon(
-            image == imgPlay ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
+        c_.btnPlay->setIcon(
+            TransportIcon(image == imgPlay ? TransportGlyph::Play : TransportGlyph::Pause));
     }
 }
 

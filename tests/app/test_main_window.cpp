@@ -111,8 +111,9 @@ TEST(MainWindow, StoredSizeIsAppliedAndCloseWritesThePosition)
     {
         TfrmMain w;
         w.show();
-        EXPECT_EQ(w.size(), QSize(800, 600));
-        EXPECT_EQ(w.NormalWidth, 800);
+        // A stored size under the window's minimum opens at the minimum.
+        EXPECT_EQ(w.size(), QSize(1024, 700));
+        EXPECT_EQ(w.NormalWidth, 1024);
         // Centred on the screen whatever the stored place.
         const QRect screen = w.screen()->geometry();
         EXPECT_NEAR(w.frameGeometry().center().x(), screen.center().x(), 2);

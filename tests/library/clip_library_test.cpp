@@ -128,29 +128,65 @@ TEST_F(Library, TwoCardsFirstStartListsFirstCardAndRemembersIt)
     EXPECT_EQ(library->CardDriveText(), ""); // only read from an existing file
 }
 
-TEST_F(Library, RememberedCardAbsentLeavesTableEmptyUntilChosen)
+TEST_F(Library, RememberedCardNotAmongTheDrivesIsNotListed)
+{
+    // F is remembered but is no card drive now: gone, or its folder left readable outside
+    // the card roots. The first present card is listed instead.
+    const struct
+    {
+        const char *name;
+        bool folderLeft;
+    } cases[] = {{"gone", false}, {"folder left", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(E).removeRecursively();
+        QDir(F).removeRecursively();
+        makeCard(E, {"Normal/a.avi"});
+        if (c.folderLeft) {
+            makeCard(F, {"Normal/old.avi"});
+            setRoots({E, G});
+        }
+        WriteString(ConfIniPath(), "SDDRIVE", "DEFAULT", F);
+        WriteString(ConfIniPath(), "SDDRIVE", "DRIVETEXT", F);
+        library = NewLibrary();
+        startUp();
+        EXPECT_EQ(entries(), QStringList{E});
+        EXPECT_EQ(cboDrive.currentIndex(), 0);
+        EXPECT_EQ(library->CardRoot(), E);
+        EXPECT_EQ(paths(), QStringList{E + "Normal/a.avi"});
+        EXPECT_EQ(library->CardDriveText(), F);
+        // Start-up writes nothing: the remembered card stays remembered.
+        EXPECT_EQ(setting("DEFAULT"), F);
+        EXPECT_EQ(setting("DRIVETEXT"), F);
+    }
+    // No card at all: nothing is listed, not even the folder the remembered card left.
+    setRoots({G});
+    library = NewLibrary();
+    startUp();
+    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_EQ(library->RecordCount(), 0);
+}
+
+TEST_F(Library, RememberedCardListedButOtherDriveTextSelectsNone)
 {
     makeCard(E, {"Normal/a.avi"});
+    makeCard(F, {"Normal/f.avi"});
     WriteString(ConfIniPath(), "SDDRIVE", "DEFAULT", F);
-    WriteString(ConfIniPath(), "SDDRIVE", "DRIVETEXT", F);
+    WriteString(ConfIniPath(), "SDDRIVE", "DRIVETEXT", G);
     startUp();
-    EXPECT_EQ(entries(), QStringList{E});
     EXPECT_EQ(cboDrive.currentIndex(), -1);
-    EXPECT_EQ(library->RecordCount(), 0);
-    EXPECT_EQ(library->CardDriveText(), F);
+    EXPECT_EQ(paths(), QStringList{F + "Normal/f.avi"});
 
-    // Start-up writes nothing; the user's choice is remembered once its scan is in.
+    // The user's choice is remembered once its scan is in.
     cboDrive.setCurrentIndex(0);
-    EXPECT_EQ(setting("DEFAULT"), F);
     emit cboDrive.activated(0);
     EXPECT_TRUE(library->ScanPending());
     EXPECT_EQ(setting("DEFAULT"), F);
     library->WaitForScan();
     EXPECT_EQ(paths(), QStringList{E + "Normal/a.avi"});
-    EXPECT_EQ(library->FocusedRecordIndex(), 0);
     EXPECT_EQ(setting("DEFAULT"), E);
     EXPECT_EQ(setting("DRIVETEXT"), E);
-    EXPECT_EQ(library->CardDriveText(), F);
+    EXPECT_EQ(library->CardDriveText(), G);
 }
 
 TEST_F(Library, ArrivalAppendsAndRelistsFirstCard)
@@ -365,6 +401,13 @@ TEST_F(Library, CardFolderAppearingAndLeavingIsFollowed)
         << entries().join(' ').toStdString();
     library->WaitForScan();
     EXPECT_EQ(paths(), QStringList{G + "Normal/g.avi"});
+
+    // A card folder left empty (its file system unmounted) leaves as well.
+    ASSERT_TRUE(QDir(G + "Normal").removeRecursively());
+    ASSERT_TRUE(QDir(G).exists());
+    ASSERT_TRUE(waitUntil([&] { return entries().isEmpty(); }))
+        << entries().join(' ').toStdString();
+    EXPECT_EQ(library->RecordCount(), 0);
 }
 
 // Two drives of three clips (Normal, Event, Normal) made into card E: the "Trips" choice
