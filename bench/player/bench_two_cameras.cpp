@@ -121,6 +121,9 @@ int main(int argc, char **argv)
     }
     QCoreApplication::processEvents();
 
+    // BENCH_PART=3 measures the gap only.
+    const bool gapOnly = qEnvironmentVariableIntValue("BENCH_PART") == 3;
+
     // 1. Rates of both pictures against ffmpeg decoding both streams.
     auto ffmpegRate = [&] {
         QElapsedTimer t;
@@ -141,34 +144,36 @@ int main(int argc, char **argv)
             return 0.0;
         return clipSeconds / (t.nsecsElapsed() / 1e9);
     };
-    const int rounds = std::max(1, qEnvironmentVariableIntValue("BENCH_ROUNDS"));
-    std::vector<double> ff{ffmpegRate()}, both, ratios;
+    const int rounds = gapOnly ? 0 : std::max(1, qEnvironmentVariableIntValue("BENCH_ROUNDS"));
+    std::vector<double> ff{gapOnly ? 0.0 : ffmpegRate()}, both, ratios;
     for (int r = 0; r < rounds; ++r) {
         both.push_back(engineRate(true));
         ff.push_back(ffmpegRate());
         const double around = (ff[ff.size() - 2] + ff.back()) / 2;
         ratios.push_back(around > 0 ? both.back() / around : 0);
     }
-    std::printf("ffmpeg -map 0:0 -map 0:2 -f null: %6.2f clip s per s (median of %zu runs)\n",
-                median(ff), ff.size());
-    std::printf("engine, both pictures to 960x540: %6.2f clip s per s, median %.2f of ffmpeg "
-                "(rounds %.2f-%.2f)\n",
-                median(both), median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-                *std::max_element(ratios.begin(), ratios.end()));
+    if (!gapOnly) {
+        std::printf("ffmpeg -map 0:0 -map 0:2 -f null: %6.2f clip s per s (median of %zu runs)\n",
+                    median(ff), ff.size());
+        std::printf("engine, both pictures to 960x540: %6.2f clip s per s, median %.2f of ffmpeg "
+                    "(rounds %.2f-%.2f)\n",
+                    median(both), median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()));
 
-    // 2. CPU per clip second at 1x, both pictures against the front only.
-    auto cpuPerClipSecond = [&](bool withRear) {
-        FfmpegPlayer player;
-        QSignalSpy states(&player, &MediaPlayer::OnState);
-        const double cpu0 = cpuSeconds();
-        player.Open(clip, front.Sink(), withRear ? rear.Sink() : nullptr);
-        waitEnd(states, 120000);
-        return (cpuSeconds() - cpu0) / clipSeconds;
-    };
-    const double frontOnly = cpuPerClipSecond(false);
-    const double bothCpu = cpuPerClipSecond(true);
-    std::printf("1x CPU-s per clip second: front only %.3f, both %.3f, both / front %.2f\n",
-                frontOnly, bothCpu, frontOnly > 0 ? bothCpu / frontOnly : 0);
+        // 2. CPU per clip second at 1x, both pictures against the front only.
+        auto cpuPerClipSecond = [&](bool withRear) {
+            FfmpegPlayer player;
+            QSignalSpy states(&player, &MediaPlayer::OnState);
+            const double cpu0 = cpuSeconds();
+            player.Open(clip, front.Sink(), withRear ? rear.Sink() : nullptr);
+            waitEnd(states, 120000);
+            return (cpuSeconds() - cpu0) / clipSeconds;
+        };
+        const double frontOnly = cpuPerClipSecond(false);
+        const double bothCpu = cpuPerClipSecond(true);
+        std::printf("1x CPU-s per clip second: front only %.3f, both %.3f, both / front %.2f\n",
+                    frontOnly, bothCpu, frontOnly > 0 ? bothCpu / frontOnly : 0);
+    }
 
     // 3. Largest front/rear gap at 2x with two busy loops.
     std::atomic<bool> busy{true};
@@ -202,6 +207,11 @@ int main(int argc, char **argv)
             continue;
         // Pictures are shown one camera after the other: a pair is the latest of each once
         // both have moved to the same clock reading, so the gap counts in clip time.
+        if (std::llabs(fp - rp) > largest && qEnvironmentVariableIsSet("BENCH_TRACE"))
+            std::printf("gap %lld ms: front %lld rear %lld at %lld ms\n",
+                        static_cast<long long>(std::llabs(fp - rp) / 1000),
+                        static_cast<long long>(fp / 1000), static_cast<long long>(rp / 1000),
+                        static_cast<long long>(t.elapsed()));
         largest = std::max<int64_t>(largest, std::llabs(fp - rp));
         ++samples;
     }

@@ -1,6 +1,8 @@
 #include "app/TfrmMain.h"
 #include "app/AfterFirstPaint.h"
 
+#include "app/KeysHelp.h"
+
 #include "display/PositionSync.h"
 #include "display/RouteMap.h"
 #include "display/SensorGraph.h"
@@ -8,6 +10,7 @@
 #include "export/VideoExportControls.h"
 #include "library/ClipKind.h"
 #include "library/ClipLibrary.h"
+#include "platform/FileCheck.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/ProgramDir.h"
@@ -21,18 +24,20 @@
 #include "widgets/GradientPanel.h"
 #include "widgets/SeekBar.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QScreen>
 #include <QSlider>
-#include <QBoxLayout>
 #include <QTimer>
 #include <QToolButton>
 
@@ -42,6 +47,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
 {
     buildLayout();
     wireSubsystems();
+    makeButtonsReachable();
     setAcceptDrops(true);
     // Keys reach the window before its controls.
     qApp->installEventFilter(this);
@@ -56,7 +62,13 @@ TfrmMain::~TfrmMain()
 void TfrmMain::FormCreate()
 {
     ProgramDir = rovana::ProgramDir();
-    QDir().mkdir(ProgramDir + QStringLiteral("temp")); // one level; a failure is ignored
+    // One level beside the program; the cache folder of an installed copy may need its
+    // parents. A failure is ignored.
+    const QString temp = TempFolder();
+    if (temp.startsWith(ProgramDir))
+        QDir().mkdir(temp);
+    else
+        QDir().mkpath(temp);
     SystemTempDir = QDir::tempPath() + QLatin1Char('/');
 
     GuardHandler([this] {
@@ -94,7 +106,7 @@ void TfrmMain::FormShow()
         int unit = 0;
         if (settingsExisted)
             unit = ReadInteger(ConfIniPath(), QStringLiteral("CONF"), QStringLiteral("SPEED"), 0);
-        else
+        else if (ConfIniExists()) // not when creating it failed (already reported)
             WriteInteger(ConfIniPath(), QStringLiteral("CONF"), QStringLiteral("SPEED"), 0);
         trkVolume->setValue(
             ReadInteger(ConfIniPath(), QStringLiteral("USER"), QStringLiteral("VOLUME"), 64));
@@ -132,10 +144,21 @@ void TfrmMain::placeBrightPanel()
     const QPoint below = btnBright->mapTo(this, QPoint(0, btnBright->height()));
     const int x = std::clamp(below.x() + btnBright->width() - pnlBright->width(), 0,
                              std::max(0, width() - pnlBright->width()));
-    const int y = below.y() + pnlBright->height() > height() ? below.y() - btnBright->height() -
-                                                                   pnlBright->height()
-                                                             : below.y();
+    const int y = below.y() + pnlBright->height() > height()
+                      ? below.y() - btnBright->height() - pnlBright->height()
+                      : below.y();
     pnlBright->move(x, y);
+}
+
+void TfrmMain::closeBrightPanelOutside(const QPoint &globalPos)
+{
+    // A press anywhere but on the drop-down or its button closes it and raises the button, so
+    // the next press on the button opens it again.
+    const auto inside = [&globalPos](QWidget *w) {
+        return w->rect().contains(w->mapFromGlobal(globalPos));
+    };
+    if (!inside(pnlBright) && !inside(btnBright))
+        btnBright->setChecked(false);
 }
 
 void TfrmMain::FormCloseQuery()
@@ -208,7 +231,7 @@ void TfrmMain::LeaveFullView()
 void TfrmMain::btnMaxFrontClick()
 {
     if (session->currentClipPath.isEmpty()) {
-        ShowMessage(QStringLiteral("There is no selected file!"));
+        ShowMessage(tr("There is no selected file!"));
         return;
     }
     NormalWidth = width();
@@ -216,7 +239,10 @@ void TfrmMain::btnMaxFrontClick()
     EnterFullView(QStringLiteral("0"));
 }
 
-void TfrmMain::btnMaxRearClick() { EnterFullView(QStringLiteral("2")); }
+void TfrmMain::btnMaxRearClick()
+{
+    EnterFullView(QStringLiteral("2"));
+}
 
 void TfrmMain::pnlFrontDblClick()
 {
@@ -259,7 +285,8 @@ bool TfrmMain::FormKeyPress(int key)
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
-        GuardHandler([this, key] { session->SeekBy(key == Qt::Key_Left ? -5'000'000 : 5'000'000); });
+        GuardHandler(
+            [this, key] { session->SeekBy(key == Qt::Key_Left ? -5'000'000 : 5'000'000); });
         return true;
     case Qt::Key_I:
     case Qt::Key_O:
@@ -279,6 +306,9 @@ bool TfrmMain::FormKeyPress(int key)
         if (playFront->IsPaused())
             playFront->StepFrame(key == Qt::Key_Comma ? -1 : 1);
         return true;
+    case Qt::Key_F1:
+        ShowMessage(KeysHelpText());
+        return true;
     default:
         return false;
     }
@@ -286,20 +316,80 @@ bool TfrmMain::FormKeyPress(int key)
 
 void TfrmMain::OpenClipFile(const QString &path)
 {
+    // A dropped or named path that is no regular file is refused before anything opens it.
+    QString refusal;
+    if (!CheckRegularFile(path, &refusal)) {
+        ShowError(refusal);
+        return;
+    }
     GuardHandler([this, path] { session->OpenClipFile(path); });
 }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && isActiveWindow() && QApplication::activeModalWidget() == nullptr) {
+    if (event->type() == QEvent::MouseButtonPress && pnlBright->isVisible())
+        closeBrightPanelOutside(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+    if (event->type() == QEvent::KeyPress && isActiveWindow() &&
+        QApplication::activeModalWidget() == nullptr) {
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && w->window() == this) {
             auto *key = static_cast<QKeyEvent *>(event);
-            if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+                return moveFocusByTab(key->key() == Qt::Key_Tab &&
+                                      !(key->modifiers() & Qt::ShiftModifier));
+            if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+                if (pressFocusedButton(key->key()))
+                    return true;
                 return FormKeyPress(key->key());
+            }
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool TfrmMain::moveFocusByTab(bool forward)
+{
+    // Qt's own Tab passes over the unchecked buttons of an exclusive group, taking their Tab
+    // focus whenever one of them gets the focus (they are meant for the arrow keys, which
+    // seek here): the window gives it back and walks its focus chain itself.
+    for (QAbstractButton *b : findChildren<QAbstractButton *>())
+        b->setFocusPolicy(Qt::TabFocus);
+    QWidget *start = QApplication::focusWidget();
+    if (!start || start->window() != this)
+        start = this;
+    QWidget *w = start;
+    do {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (w != this && w->window() == this && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (w != start);
+    return false;
+}
+
+bool TfrmMain::pressFocusedButton(int key)
+{
+    // Space, Enter and Return press a button the keyboard has reached with Tab; elsewhere
+    // Space stays the play key.
+    if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+    if (!button || button->window() != this || !button->isVisible() || !button->isEnabled())
+        return false;
+    auto *tool = qobject_cast<QToolButton *>(button);
+    if (tool && tool->menu())
+        tool->showMenu();
+    else
+        button->animateClick();
+    return true;
+}
+
+// Whether `path` names a clip by its suffix, as a drop accepts it.
+static bool isClipFileName(const QString &path)
+{
+    return !path.isEmpty() && ClipKindOf(path) != ClipKind::Other;
 }
 
 static QString droppedClip(const QMimeData *mime)
@@ -308,10 +398,20 @@ static QString droppedClip(const QMimeData *mime)
         return {};
     for (const QUrl &url : mime->urls()) {
         const QString path = url.toLocalFile();
-        if (!path.isEmpty() && ClipKindOf(path) != ClipKind::Other)
+        if (isClipFileName(path))
             return path;
     }
     return {};
+}
+
+void TfrmMain::TakeHandedClip(const QString &path)
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    if (isClipFileName(path) && QFileInfo(path).isFile())
+        OpenClipFile(path);
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent *event)

@@ -207,6 +207,9 @@ public:
     void SaveSnapshot();
     // Opens a clip file as the file dialog does (command line, drop).
     void OpenClipFile(const QString &path);
+    // A later start of the program handed over `path`: the window comes to the front and
+    // opens it as a dropped clip (an empty path only brings the window forward).
+    void TakeHandedClip(const QString &path);
     // Opens a clip and plays it from `seconds` into it (card map, place search).
     void PlayClipAt(const QString &path, double seconds);
     void mnuCardMapClick();
@@ -232,6 +235,11 @@ private:
     void buildCentre();
     void buildRightColumn();
     void buildCompass();
+    void makeButtonsReachable();
+    // Tab and Shift+Tab: the next or previous control of the window that takes Tab focus.
+    bool moveFocusByTab(bool forward);
+    // Presses the button that has the keyboard focus for Space, Enter or Return.
+    bool pressFocusedButton(int key);
     void placeCompass();
     void wireSubsystems();
     void wirePlayer();
@@ -239,6 +247,7 @@ private:
     void wireLayouts();
     void wireTelemetryLoader();
     void wireExportsAndMenu();
+    void closeBrightPanelOutside(const QPoint &globalPos);
     void wireMaps();
     void placeBrightPanel();
     void centreOnScreen();

@@ -3,11 +3,15 @@
 
 #include "display/SensorGraph.h"
 #include "playback/PicturePanels.h"
+#include "playback/PlaybackSpeed.h"
 #include "playback/VideoPanel.h"
 #include "widgets/CompassView.h"
 #include "widgets/GradientPanel.h"
 #include "widgets/SeekBar.h"
+#include "widgets/TransportIcons.h"
+#include "widgets/WrapStrip.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QButtonGroup>
@@ -43,19 +47,16 @@ QToolButton *imageButton(QWidget *parent, const char *name, const QString &hint,
     b->setIconSize(QSize(size - 8, size - 8));
     b->setFixedSize(size, size);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
-QToolButton *textButton(QWidget *parent, const char *name, const QString &text,
-                        const QString &hint)
+QToolButton *textButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(text);
     b->setToolTip(hint);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
@@ -125,11 +126,30 @@ void TfrmMain::buildLayout()
                          static_cast<QWidget *>(pnlPictures)})
         bar->setSizePolicy(QSizePolicy::Ignored, bar->sizePolicy().verticalPolicy());
     centreColumn->setMinimumSize(0, 0);
+    // The smallest window at which every control still shows whole and apart.
+    setMinimumSize(1024, 700);
 
     tmPlay = new QTimer(this);
     tmPlay->setObjectName(QStringLiteral("tmPlay"));
     tmPlay->setInterval(500);
     tmPlay->setSingleShot(false);
+}
+
+void TfrmMain::makeButtonsReachable()
+{
+    // Every button: reached with Tab (a click does not take the focus, so Space stays the
+    // play key after a click), named for screen readers and explained by a tooltip.
+    for (QAbstractButton *b : findChildren<QAbstractButton *>()) {
+        b->setFocusPolicy(Qt::TabFocus);
+        QString name = b->toolTip();
+        if (name.isEmpty())
+            name = b->text();
+        name.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('&'));
+        if (b->accessibleName().isEmpty())
+            b->setAccessibleName(name);
+        if (b->toolTip().isEmpty())
+            b->setToolTip(name);
+    }
 }
 
 void TfrmMain::buildTopBar()
@@ -143,18 +163,18 @@ void TfrmMain::buildTopBar()
 
     btnMenu = new QToolButton(pnlTop);
     btnMenu->setObjectName(QStringLiteral("btnMenu"));
-    btnMenu->setText(QStringLiteral("Menu"));
+    btnMenu->setText(tr("Menu"));
     btnMenu->setPopupMode(QToolButton::InstantPopup);
     btnMenu->setToolButtonStyle(Qt::ToolButtonTextOnly);
     btnMenu->setMinimumWidth(70);
     PopupMenu1 = new QMenu(btnMenu);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    mnuSpeed = PopupMenu1->addMenu(QStringLiteral("Speed Unit"));
+    mnuSpeed = PopupMenu1->addMenu(tr("Speed Unit"));
     mnuSpeed->setObjectName(QStringLiteral("mnuSpeed"));
     auto *units = new QActionGroup(mnuSpeed);
-    mnuKmh = mnuSpeed->addAction(QStringLiteral("Km/h"));
-    mnuMph = mnuSpeed->addAction(QStringLiteral("Mph"));
-    mnuKnots = mnuSpeed->addAction(QStringLiteral("Knots"));
+    mnuKmh = mnuSpeed->addAction(tr("Km/h"));
+    mnuMph = mnuSpeed->addAction(tr("Mph"));
+    mnuKnots = mnuSpeed->addAction(tr("Knots"));
     const char *unitNames[] = {"mnuKmh", "mnuMph", "mnuKnots"};
     int tag = 0;
     for (QAction *a : {mnuKmh, mnuMph, mnuKnots}) {
@@ -180,8 +200,7 @@ void TfrmMain::buildTopBar()
     lblMessage->setStyleSheet(QStringLiteral("color: rgb(255, 255, 160);"));
     bar->addWidget(lblMessage);
 
-    btnMap = imageButton(pnlTop, "btnMap", QStringLiteral("View GPS map"),
-                         QStyle::SP_DriveNetIcon);
+    btnMap = imageButton(pnlTop, "btnMap", tr("View GPS map"), QStyle::SP_DriveNetIcon);
     btnMap->hide();
     bar->addWidget(btnMap);
     btnSwitch = imageButton(pnlTop, "btnSwitch", QStringLiteral("전.후방화면 교체"),
@@ -193,9 +212,9 @@ void TfrmMain::buildTopBar()
     pnlButtonRear->setObjectName(QStringLiteral("pnlButtonRear"));
     auto *rear = new QHBoxLayout(pnlButtonRear);
     rear->setContentsMargins(0, 0, 0, 0);
-    btnImgSaveRear = imageButton(pnlButtonRear, "btnImgSaveRear",
-                                 QStringLiteral("후방화면 연속 이미지 추출"),
-                                 QStyle::SP_DialogSaveButton);
+    btnImgSaveRear =
+        imageButton(pnlButtonRear, "btnImgSaveRear", QStringLiteral("후방화면 연속 이미지 추출"),
+                    QStyle::SP_DialogSaveButton);
     btnSaveRear = imageButton(pnlButtonRear, "btnSaveRear", QStringLiteral("후방화면 저장"),
                               QStyle::SP_DriveFDIcon);
     btnMaxRear = imageButton(pnlButtonRear, "btnMaxRear", QStringLiteral("후방화면 전체보기"),
@@ -203,8 +222,7 @@ void TfrmMain::buildTopBar()
     btnZoomRear = imageButton(pnlButtonRear, "btnZoomRear", QStringLiteral("후방화면 확대"),
                               QStyle::SP_FileDialogContentsView);
     btnFlipRearHorrizon = imageButton(pnlButtonRear, "btnFlipRearHorrizon",
-                                      QStringLiteral("후방화면 좌우반전"),
-                                      QStyle::SP_ArrowRight);
+                                      QStringLiteral("후방화면 좌우반전"), QStyle::SP_ArrowRight);
     btnFlipVerticalRear = imageButton(pnlButtonRear, "btnFlipVerticalRear",
                                       QStringLiteral("후방화면 상하반전"), QStyle::SP_ArrowDown);
     for (QToolButton *b : {btnImgSaveRear, btnSaveRear, btnMaxRear, btnZoomRear,
@@ -219,20 +237,19 @@ void TfrmMain::buildTopBar()
     auto *front = new QHBoxLayout(pnlButtonFront);
     front->setContentsMargins(0, 0, 0, 0);
     btnImgSaveFront = imageButton(pnlButtonFront, "btnImgSaveFront",
-                                  QStringLiteral("Extract continous images\nfrom current movie"),
+                                  tr("Extract continous images\nfrom current movie"),
                                   QStyle::SP_DialogSaveButton);
-    btnZoomFront = imageButton(pnlButtonFront, "btnZoomFront",
-                               QStringLiteral("Enlarge focused screen"),
+    btnZoomFront = imageButton(pnlButtonFront, "btnZoomFront", tr("Enlarge focused screen"),
                                QStyle::SP_FileDialogContentsView);
     btnZoomFront->setCheckable(true);
     btnFlipFrontHorrizon = imageButton(pnlButtonFront, "btnFlipFrontHorrizon",
-                                       QStringLiteral("Flip left/right"), QStyle::SP_ArrowRight);
+                                       tr("Flip left/right"), QStyle::SP_ArrowRight);
     btnFlipFrontHorrizon->setCheckable(true);
-    btnFlipVerticalFront = imageButton(pnlButtonFront, "btnFlipVerticalFront",
-                                       QStringLiteral("Flip up/down"), QStyle::SP_ArrowDown);
+    btnFlipVerticalFront = imageButton(pnlButtonFront, "btnFlipVerticalFront", tr("Flip up/down"),
+                                       QStyle::SP_ArrowDown);
     btnFlipVerticalFront->setCheckable(true);
-    btnMaxFront = imageButton(pnlButtonFront, "btnMaxFront", QStringLiteral("Full screen"),
-                              QStyle::SP_TitleBarMaxButton);
+    btnMaxFront =
+        imageButton(pnlButtonFront, "btnMaxFront", tr("Full screen"), QStyle::SP_TitleBarMaxButton);
     for (QToolButton *b :
          {btnImgSaveFront, btnZoomFront, btnFlipFrontHorrizon, btnFlipVerticalFront, btnMaxFront})
         front->addWidget(b);
@@ -273,25 +290,35 @@ void TfrmMain::buildCentre()
     barRow->addWidget(trkBar);
     ctl->addLayout(barRow);
 
-    pnlBox = new QWidget(pnlControl);
+    // The transport strip lays its groups out in one row, or in two when the window is
+    // narrow; the control area grows by the second row.
+    auto *strip = new WrapStrip(50, pnlControl);
+    pnlBox = strip;
     pnlBox->setObjectName(QStringLiteral("pnlBox"));
-    pnlBox->setFixedHeight(50);
     pnlBox->setAutoFillBackground(true);
     pnlBox->setPalette(black);
     ctl->addWidget(pnlBox);
-    auto *box = new QHBoxLayout(pnlBox);
-    box->setContentsMargins(8, 2, 8, 2);
-    box->setSpacing(4);
+    const auto group = [strip](std::initializer_list<QWidget *> widgets, bool rightHand = false) {
+        auto *g = new QWidget(strip);
+        auto *row = new QHBoxLayout(g);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        for (QWidget *w : widgets)
+            row->addWidget(w);
+        strip->addGroup(g, rightHand);
+    };
 
-    btnFileOpen = imageButton(pnlBox, "btnFileOpen", QStringLiteral("Open file"),
-                              QStyle::SP_DirOpenIcon, 40);
-    btnPlayBackward = imageButton(pnlBox, "btnPlayBackward", QStringLiteral("Play previous file"),
+    btnFileOpen = imageButton(pnlBox, "btnFileOpen", tr("Open file"), QStyle::SP_DirOpenIcon, 40);
+    btnPlayBackward = imageButton(pnlBox, "btnPlayBackward", tr("Play previous file"),
                                   QStyle::SP_MediaSeekBackward, 40);
-    btnPlay = imageButton(pnlBox, "btnPlay", QStringLiteral("Play/Pause"),
-                          QStyle::SP_MediaPlay, 40);
-    btnStop = imageButton(pnlBox, "btnStop", QStringLiteral("Stop"), QStyle::SP_MediaStop, 40);
-    btnNextFrame = imageButton(pnlBox, "btnNextFrame", QStringLiteral("Play next file"),
-                               QStyle::SP_MediaSeekForward, 40);
+    btnPlay = imageButton(pnlBox, "btnPlay", tr("Play/Pause"), QStyle::SP_MediaPlay, 40);
+    btnStop = imageButton(pnlBox, "btnStop", tr("Stop"), QStyle::SP_MediaStop, 40);
+    btnNextFrame =
+        imageButton(pnlBox, "btnNextFrame", tr("Play next file"), QStyle::SP_MediaSeekForward, 40);
+    btnPlayBackward->setIcon(TransportIcon(TransportGlyph::PreviousFile));
+    btnPlay->setIcon(TransportIcon(TransportGlyph::Play));
+    btnStop->setIcon(TransportIcon(TransportGlyph::Stop));
+    btnNextFrame->setIcon(TransportIcon(TransportGlyph::NextFile));
     // Pressing a transport button leaves it down and releases the others of the group.
     transportGroup = new QButtonGroup(this);
     transportGroup->setExclusive(true);
@@ -299,20 +326,15 @@ void TfrmMain::buildCentre()
         b->setCheckable(true);
         transportGroup->addButton(b);
     }
-    for (QToolButton *b : {btnFileOpen, btnPlayBackward, btnPlay, btnStop, btnNextFrame})
-        box->addWidget(b);
-    box->addSpacing(16);
+    group({btnFileOpen, btnPlayBackward, btnPlay, btnStop, btnNextFrame});
 
-    box->addWidget(caption(pnlBox, QStringLiteral("Speed")));
     trkSpeed = trackBar(pnlBox, "trkSpeed", -3, 3, 0);
     trkSpeed->setFixedWidth(120);
     trkSpeed->setTickPosition(QSlider::TicksBelow);
     trkSpeed->setPageStep(1);
-    box->addWidget(trkSpeed);
-    lblSpeed = caption(pnlBox, QStringLiteral("Normal"), "lblSpeed");
+    lblSpeed = caption(pnlBox, SpeedForSliderPosition(0).caption, "lblSpeed");
     lblSpeed->setMinimumWidth(50);
-    box->addWidget(lblSpeed);
-    box->addSpacing(16);
+    group({caption(pnlBox, tr("Speed")), trkSpeed, lblSpeed});
 
     stxTimeStamp = caption(pnlBox, QStringLiteral("00:00:00"), "stxTimeStamp");
     stxDuration = caption(pnlBox, QStringLiteral("/00:00:00"), "stxDuration");
@@ -321,42 +343,40 @@ void TfrmMain::buildCentre()
     timeFont.setBold(true);
     stxTimeStamp->setFont(timeFont);
     stxDuration->setFont(timeFont);
-    box->addWidget(stxTimeStamp);
-    box->addWidget(stxDuration);
-    box->addStretch(1);
+    group({stxTimeStamp, stxDuration});
 
-    btnConfig = textButton(pnlBox, "btnConfig", QStringLiteral("Configuration"),
-                           QStringLiteral("Configuration"));
+    btnConfig = textButton(pnlBox, "btnConfig", tr("Configuration"), tr("Configuration"));
     btnConfig->hide();
-    box->addWidget(btnConfig);
-    btnBright = imageButton(pnlBox, "btnBright",
-                            QStringLiteral("Adjust Brightness, Saturation, Hue"),
+    btnBright = imageButton(pnlBox, "btnBright", tr("Adjust Brightness, Saturation, Hue"),
                             QStyle::SP_DesktopIcon, 40);
     btnBright->setCheckable(true);
-    box->addWidget(btnBright);
-    btnSound = imageButton(pnlBox, "btnSound", QStringLiteral("Sound On/Off"),
-                           QStyle::SP_MediaVolume, 40);
+    btnSound = imageButton(pnlBox, "btnSound", tr("Sound On/Off"), QStyle::SP_MediaVolume, 40);
     btnSound->setCheckable(true);
-    box->addWidget(btnSound);
-    box->addWidget(caption(pnlBox, QStringLiteral("Volume")));
+    group({btnConfig, btnBright, btnSound}, true);
+
     trkVolume = trackBar(pnlBox, "trkVolume", 0, 32767, 64);
     trkVolume->setFixedWidth(120);
     trkVolume->setPageStep(3276);
-    box->addWidget(trkVolume);
     prbLeft = new QProgressBar(pnlBox);
     prbRight = new QProgressBar(pnlBox);
     prbLeft->setObjectName(QStringLiteral("prbLeft"));
     prbRight->setObjectName(QStringLiteral("prbRight"));
-    prbLeft->setToolTip(QStringLiteral("Left speaker"));
-    prbRight->setToolTip(QStringLiteral("Right speaker"));
+    prbLeft->setToolTip(tr("Left speaker"));
+    prbRight->setToolTip(tr("Right speaker"));
     for (QProgressBar *m : {prbLeft, prbRight}) {
         m->setOrientation(Qt::Vertical);
         m->setRange(0, 10);
         m->setValue(0);
         m->setTextVisible(false);
         m->setFixedSize(10, 40);
-        box->addWidget(m);
     }
+    group({caption(pnlBox, tr("Volume")), trkVolume, prbLeft, prbRight}, true);
+    // The control area keeps the graph's room below the strip's rows.
+    const auto fitControlArea = [this](int rows) {
+        pnlControl->setFixedHeight(270 + (rows - 1) * 50);
+    };
+    connect(strip, &WrapStrip::rowsChanged, pnlControl, fitControlArea);
+    fitControlArea(strip->rowCount());
 
     // The graph area: legend on the left, then the G-sensor graph with its scale.
     auto *graphRow = new QWidget(pnlControl);
@@ -381,16 +401,16 @@ void TfrmMain::buildCentre()
     trkBright = trackBar(pnlBright, "trkBright", -100, 100, 0);
     trkSat = trackBar(pnlBright, "trkSat", -100, 100, 10);
     trkHue = trackBar(pnlBright, "trkHue", -100, 100, 0);
-    trkBright->setToolTip(QStringLiteral("Brightness"));
-    trkSat->setToolTip(QStringLiteral("Saturation"));
-    trkHue->setToolTip(QStringLiteral("Hue"));
-    bright->addWidget(caption(pnlBright, QStringLiteral("Bright")), 0, 0);
+    trkBright->setToolTip(tr("Brightness"));
+    trkSat->setToolTip(tr("Saturation"));
+    trkHue->setToolTip(tr("Hue"));
+    bright->addWidget(caption(pnlBright, tr("Bright")), 0, 0);
     bright->addWidget(trkBright, 0, 1);
-    bright->addWidget(caption(pnlBright, QStringLiteral("Sat.")), 1, 0);
+    bright->addWidget(caption(pnlBright, tr("Sat.")), 1, 0);
     bright->addWidget(trkSat, 1, 1);
-    bright->addWidget(caption(pnlBright, QStringLiteral("Hue")), 2, 0);
+    bright->addWidget(caption(pnlBright, tr("Hue")), 2, 0);
     bright->addWidget(trkHue, 2, 1);
-    btnReset = textButton(pnlBright, "btnReset", QStringLiteral("Reset"), QStringLiteral("Reset"));
+    btnReset = textButton(pnlBright, "btnReset", tr("Reset"), tr("Reset"));
     btnReset->setAutoRaise(false);
     bright->addWidget(btnReset, 3, 1, Qt::AlignRight);
     pnlBright->setFixedSize(260, 150);
@@ -425,8 +445,8 @@ void TfrmMain::buildRightColumn()
         box->addWidget(field);
         return box;
     };
-    head->addLayout(coordinate(QStringLiteral("Latitude"), numLat, "numLat"));
-    head->addLayout(coordinate(QStringLiteral("Longitude"), numLon, "numLon"));
+    head->addLayout(coordinate(tr("Latitude"), numLat, "numLat"));
+    head->addLayout(coordinate(tr("Longitude"), numLon, "numLon"));
     head->addStretch(1);
     lblKMH = new QLCDNumber(3, Shader1);
     lblKMH->setObjectName(QStringLiteral("lblKMH"));
@@ -468,10 +488,10 @@ void TfrmMain::buildRightColumn()
     lib->addLayout(driveRow);
     auto *cats = new QHBoxLayout;
     categoryGroup = new QButtonGroup(this);
-    chkAll = new QRadioButton(QStringLiteral("All"), Panel9);
-    chkNormal = new QRadioButton(QStringLiteral("Normal"), Panel9);
-    chkEvent = new QRadioButton(QStringLiteral("Event"), Panel9);
-    chkEmergency = new QRadioButton(QStringLiteral("Emergency"), Panel9);
+    chkAll = new QRadioButton(tr("All"), Panel9);
+    chkNormal = new QRadioButton(tr("Normal", "clip category"), Panel9);
+    chkEvent = new QRadioButton(tr("Event"), Panel9);
+    chkEmergency = new QRadioButton(tr("Emergency"), Panel9);
     const char *catNames[] = {"chkAll", "chkNormal", "chkEvent", "chkEmergency"};
     int i = 0;
     for (QRadioButton *r : {chkAll, chkNormal, chkEvent, chkEmergency}) {

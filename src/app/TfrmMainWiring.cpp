@@ -12,6 +12,8 @@
 #include "export/VideoExportControls.h"
 #include "widgets/GradientPanel.h"
 #include "library/ClipLibrary.h"
+#include "platform/FileCheck.h"
+#include "platform/FileNameBytes.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
 #include "platform/ProgramDir.h"
@@ -86,7 +88,11 @@ void TfrmMain::wireLibraryAndDisplay()
 bool TfrmMain::ReadClipTelemetry(const QString &path)
 {
     // Only the four-byte test before the open; the rest of the read runs on a worker.
-    const TelemetryReadResult head = CheckRiffHead(QFile::encodeName(path).toStdString());
+    const TelemetryReadResult head = CheckRiffHead(PathToBytes(path).toStdString());
+    if (head.status == TelemetryReadStatus::NotRegular) {
+        ShowError(NotRegularFileText(path));
+        return false;
+    }
     if (head.status == TelemetryReadStatus::NotRiff) {
         ShowMessage(QString::fromLatin1(kNotRiffMessage));
         return false;
@@ -108,8 +114,8 @@ bool TfrmMain::ReadClipTelemetry(const QString &path)
 
 void TfrmMain::ShowTelemetryReadError(const QString &path, const std::string &errorText)
 {
-    ShowError(QStringLiteral("Cannot open file \"%1\". %2")
-                  .arg(path, QString::fromLocal8Bit(errorText.c_str())));
+    ShowError(tr("Cannot open file \"%1\". %2")
+                  .arg(DisplayPath(path), QString::fromLocal8Bit(errorText.c_str())));
 }
 
 void TfrmMain::wireTelemetryLoader()
@@ -201,8 +207,16 @@ void TfrmMain::wirePlayer()
         setWindowTitle(CaptionBase + QStringLiteral(" - ") + t);
     };
     l.chooseClipFile = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Open file"), QString(),
-                                            QStringLiteral("AVI,MP4 Files (*.avi *.mp4 *.AVI *.MP4)"));
+        const QString path =
+            QFileDialog::getOpenFileName(this, tr("Open file"), QString(),
+                                         tr("AVI,MP4 Files (*.avi *.mp4 *.AVI *.MP4)"));
+        // A FIFO or device chosen in the dialog is refused before anything opens it.
+        QString refusal;
+        if (!path.isEmpty() && !CheckRegularFile(path, &refusal)) {
+            ShowError(refusal);
+            return QString();
+        }
+        return path;
     };
     l.resetFrontRearSwapped = [this] { frontRearSwapped = false; };
     l.pictureSink = [this](Camera camera) {
@@ -222,12 +236,12 @@ void TfrmMain::wirePlayer()
     connect(playFront, &MediaPlayer::OnPosition, this, [this](qint64 position) {
         GuardHandler([&] { session->playFrontPosition(position); });
     });
-    connect(playFront, &MediaPlayer::OnState, this, [this](PlayerState state) {
-        GuardHandler([&] { session->playFrontState(state); });
-    });
+    connect(playFront, &MediaPlayer::OnState, this,
+            [this](PlayerState state) { GuardHandler([&] { session->playFrontState(state); }); });
 
     guarded(this, trkBar, &QSlider::valueChanged, [this] { session->trkBarPropertiesChange(); });
-    guarded(this, trkSpeed, &QSlider::valueChanged, [this] { session->trkSpeedPropertiesChange(); });
+    guarded(this, trkSpeed, &QSlider::valueChanged,
+            [this] { session->trkSpeedPropertiesChange(); });
     guarded(this, btnFileOpen, &QToolButton::clicked, [this] { session->btnFileOpenClick(); });
     guarded(this, btnPlay, &QToolButton::clicked, [this] { session->btnPlayClick(); });
     guarded(this, btnStop, &QToolButton::clicked, [this] { session->btnStopClick(); });
@@ -253,7 +267,8 @@ void TfrmMain::wirePlayer()
     pw.trkBright = trkBright;
     pw.trkSat = trkSat;
     pw.trkHue = trkHue;
-    picture = new PictureControls(playFront, pw, [this] { return session->currentClipPath; }, this);
+    picture = new PictureControls(
+        playFront, pw, [this] { return session->currentClipPath; }, this);
     guarded(this, btnFlipFrontHorrizon, &QToolButton::clicked,
             [this] { picture->btnFlipFrontHorrizonClick(); });
     guarded(this, btnFlipVerticalFront, &QToolButton::clicked,
@@ -277,7 +292,8 @@ void TfrmMain::wirePlayer()
     sound = new SoundControls(playFront, btnSound, trkVolume, prbLeft, prbRight, this);
     btnSound->setCheckable(false);
     guarded(this, btnSound, &QToolButton::clicked, [this] { sound->btnSoundClick(); });
-    guarded(this, trkVolume, &QSlider::valueChanged, [this] { sound->trkVolumePropertiesChange(); });
+    guarded(this, trkVolume, &QSlider::valueChanged,
+            [this] { sound->trkVolumePropertiesChange(); });
     playFront->SetOnAudioHook([this](PlayerTime pts, int16_t *samples, int frames, int channels) {
         sound->playFrontAudioHook(pts, samples, frames, channels);
     });
@@ -318,29 +334,31 @@ void TfrmMain::wireLayouts()
 
 void TfrmMain::wireExportsAndMenu()
 {
-    exports = new ExportSession(lblMessage, [this] { return session->currentClipPath; }, this,
-                                this);
-    guarded(this, btnImgSaveFront, &QToolButton::clicked, [this] { exports->btnImgSaveFrontClick(); });
-    guarded(this, btnImgSaveRear, &QToolButton::clicked, [this] { exports->btnImgSaveRearClick(); });
+    exports = new ExportSession(
+        lblMessage, [this] { return session->currentClipPath; }, this, this);
+    guarded(this, btnImgSaveFront, &QToolButton::clicked,
+            [this] { exports->btnImgSaveFrontClick(); });
+    guarded(this, btnImgSaveRear, &QToolButton::clicked,
+            [this] { exports->btnImgSaveRearClick(); });
     guarded(this, btnSaveRear, &QToolButton::clicked, [this] { exports->btnSaveRearClick(); });
     guarded(this, btnConfig, &QToolButton::clicked, [this] { btnConfigClick(); });
 
     // The hidden buttons' actions, and what people expect of a player, in the menu.
     layouts->AddMenuEntries(PopupMenu1);
     PopupMenu1->addSeparator();
-    mnuSnapshot = PopupMenu1->addAction(QStringLiteral("Save picture as PNG"));
+    mnuSnapshot = PopupMenu1->addAction(tr("Save picture as PNG"));
     mnuSnapshot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     mnuSnapshot->setShortcutContext(Qt::ApplicationShortcut);
     addAction(mnuSnapshot);
-    mnuExtractRear = PopupMenu1->addAction(QStringLiteral("Extract rear images"));
-    mnuSaveRear = PopupMenu1->addAction(QStringLiteral("Save rear clip"));
+    mnuExtractRear = PopupMenu1->addAction(tr("Extract rear images"));
+    mnuSaveRear = PopupMenu1->addAction(tr("Save rear clip"));
     mnuExportVideo = PopupMenu1->addAction(tr("Export video…"));
     PopupMenu1->addSeparator();
-    mnuSpeakerCheck = PopupMenu1->addAction(QStringLiteral("Speaker check"));
+    mnuSpeakerCheck = PopupMenu1->addAction(tr("Speaker check"));
     mnuSpeakerCheck->setCheckable(true);
     mnuSpeakerCheck->setChecked(false);
     PopupMenu1->addSeparator();
-    mnuConfig = PopupMenu1->addAction(QStringLiteral("Configuration…"));
+    mnuConfig = PopupMenu1->addAction(tr("Configuration…"));
     guarded(this, mnuSnapshot, &QAction::triggered, [this] { SaveSnapshot(); });
     guarded(this, mnuExtractRear, &QAction::triggered, [this] { exports->btnImgSaveRearClick(); });
     guarded(this, mnuSaveRear, &QAction::triggered, [this] { exports->btnSaveRearClick(); });
@@ -388,7 +406,7 @@ void TfrmMain::SaveSnapshot()
 {
     const QString clip = session->currentClipPath;
     if (clip.isEmpty() || playFront->CurrentPosition() == kNoTime) {
-        ShowMessage(QStringLiteral("There is no selected file!"));
+        ShowMessage(tr("There is no selected file!"));
         return;
     }
     // The clip's own resolution, the layout as shown, with the active filters.
@@ -409,10 +427,10 @@ void TfrmMain::SaveSnapshot()
     const QString base = QFileInfo(clip).completeBaseName();
     const QString path = QDir(folder).filePath(base + QLatin1Char('_') + time + ".png");
     if (!shot.save(path, "PNG")) {
-        ShowError(QStringLiteral("Unable to write to %1").arg(path));
+        ShowError(tr("Unable to write to %1").arg(path));
         return;
     }
-    lblMessage->setText(QStringLiteral("Saved %1").arg(path));
+    lblMessage->setText(tr("Saved %1").arg(path));
     QTimer::singleShot(4000, lblMessage, [this, path] {
         if (lblMessage->text().endsWith(path))
             lblMessage->clear();

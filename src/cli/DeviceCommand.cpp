@@ -2,6 +2,7 @@
 
 #include "device/DeviceClock.h"
 #include "device/DeviceSettings.h"
+#include "device/NewCardSettings.h"
 #include "device/TimeZones.h"
 
 #include <QDateTime>
@@ -59,7 +60,7 @@ int show(const QString &root)
     case LoadResult::Missing:
         return fail(QStringLiteral("no settings file: %1").arg(path));
     case LoadResult::Failed:
-        return fail(QStringLiteral("%1: %2").arg(path, error));
+        return fail(error);
     case LoadResult::Loaded:
         break;
     }
@@ -115,13 +116,18 @@ int set(const QString &root, const QStringList &assignments)
                             .arg(a.mid(eq + 1)));
         changes.append({field, value});
     }
-    // The base is the card's file when there is one, else the factory block.
-    DeviceSettings block = FactoryDeviceSettings();
+    // The base is the card's file when there is one, else what the configuration dialog shows
+    // for a card without one.
+    DeviceSettings block;
     QString error;
-    if (QFileInfo::exists(path)) {
-        block = DeviceSettings{};
-        if (LoadDeviceSettings(path, block, &error) == LoadResult::Failed)
-            return fail(QStringLiteral("%1: %2").arg(path, error));
+    switch (LoadDeviceSettings(path, block, &error)) {
+    case LoadResult::Missing:
+        block = NewCardDeviceSettings();
+        break;
+    case LoadResult::Failed:
+        return fail(error);
+    case LoadResult::Loaded:
+        break;
     }
     for (const auto &[field, value] : changes)
         block.bytes[field->offset] = static_cast<std::uint8_t>(value);

@@ -1,4 +1,5 @@
 #include "cli/JoinedClips.h"
+#include "platform/FileNameBytes.h"
 
 #include "telemetry/TelemetryReader.h"
 
@@ -21,7 +22,7 @@ bool JoinedClips::ReadTrip(int trip, TelemetrySink &sink, const ClipStart &onCli
         if (onClip)
             onClip(clip);
         const TelemetryReadResult r =
-            ReadClipTelemetry(QFile::encodeName(clip.path).toStdString(), sink);
+            ReadClipTelemetry(PathToBytes(clip.path).toStdString(), sink);
         if (!r.ok()) {
             error_ = clip.path + QStringLiteral(": ") + QString::fromStdString(r.errorText);
             return false;

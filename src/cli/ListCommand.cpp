@@ -1,8 +1,10 @@
 #include "cli/ListCommand.h"
 
+#include "cli/ListFormats.h"
 #include "library/CardDrives.h"
 #include "library/ClipFolderScan.h"
 #include "library/MediaProbe.h"
+#include "platform/FileNameBytes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +17,7 @@ int usageError(const char *why)
 {
     std::fprintf(stderr,
                  "rovana list: %s\nusage: rovana list CARD_ROOT "
-                 "[--category all|normal|event|emergency]\n",
+                 "[--category all|normal|event|emergency] [--format tsv|json]\n",
                  why);
     return 2;
 }
@@ -26,9 +28,17 @@ int ListCommand(const QStringList &args)
 {
     QString root;
     ClipCategory category = ClipCategory::All;
+    bool json = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
-        if (arg == QLatin1String("--category")) {
+        if (arg == QLatin1String("--format")) {
+            if (i + 1 >= args.size())
+                return usageError("--format needs a value");
+            const QString format = args[++i];
+            if (format != QLatin1String("tsv") && format != QLatin1String("json"))
+                return usageError("--format must be tsv or json");
+            json = format == QLatin1String("json");
+        } else if (arg == QLatin1String("--category")) {
             if (i + 1 >= args.size())
                 return usageError("--category needs a value");
             const auto parsed = ParseClipCategory(args[++i]);
@@ -46,21 +56,17 @@ int ListCommand(const QStringList &args)
     if (root.isEmpty())
         return usageError("no card root given");
     if (!QFileInfo(root).isDir()) {
-        std::fprintf(stderr, "rovana list: card root '%s' does not exist\n", qPrintable(root));
+        std::fprintf(stderr, "rovana list: card root '%s' does not exist\n",
+                     DisplayPath(root).toUtf8().constData());
         return 1;
     }
 
     QuietMediaLibraryLog();
     const QString cardRoot = DriveText(QDir(root).absolutePath());
-    for (const ClipRecord &r : ListClipCatalogue(cardRoot, category)) {
-        const QByteArray line =
-            (QStringList{r.fileName, r.dateText, r.info, r.sizeText, r.path}.join(
-                 QLatin1Char('\t')) +
-             QLatin1Char('\n'))
-                .toUtf8();
-        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    }
-    return 0;
+    const QVector<ClipRecord> rows = ListClipCatalogue(cardRoot, category);
+    const QByteArray text = json ? ClipListJson(rows) : ClipListTsv(rows);
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 2;
 }
 
 } // namespace rovana::cli

@@ -8,6 +8,8 @@
 #include "cli/KmlTrackWriter.h"
 #include "library/MediaProbe.h"
 #include "library/TripFiles.h"
+#include "platform/FileCheck.h"
+#include "platform/FileNameBytes.h"
 #include "telemetry/TelemetryFormats.h"
 #include "telemetry/TelemetryReader.h"
 
@@ -87,13 +89,18 @@ int TelemetryCommand(const QStringList &args)
 
     // Every clip is tested before anything is written, so a refused clip gives no output.
     for (const QString &clip : clips) {
-        const TelemetryReadResult head = CheckRiffHead(QFile::encodeName(clip).toStdString());
+        const TelemetryReadResult head = CheckRiffHead(PathToBytes(clip).toStdString());
+        if (head.status == TelemetryReadStatus::NotRegular) {
+            std::fprintf(stderr, "%s\n", NotRegularFileText(clip).toUtf8().constData());
+            return 2;
+        }
         if (head.status == TelemetryReadStatus::NotRiff) {
             std::fprintf(stderr, "%s\n", kNotRiffMessage);
             return 1;
         }
         if (head.status == TelemetryReadStatus::CannotOpen) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(clip), head.errorText.c_str());
+            std::fprintf(stderr, "%s: %s\n", DisplayPath(clip).toUtf8().constData(),
+                         head.errorText.c_str());
             return 2;
         }
     }

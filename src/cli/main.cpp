@@ -1,4 +1,5 @@
 // rovana: the command-line companion of the viewer, for scripts, tests and users.
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/DeviceCommand.h"
 #include "cli/ExportCommand.h"
@@ -6,6 +7,7 @@
 #include "cli/NearCommand.h"
 #include "cli/TelemetryCommand.h"
 #include "cli/TripsCommand.h"
+#include "platform/FileNameBytes.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -20,7 +22,8 @@ const rovana::cli::Command kCommands[] = {
     {"telemetry", rovana::cli::TelemetryCommand,
      "telemetry CLIP... [--format json|csv|gpx|geojson|kml]"},
     {"trips", rovana::cli::TripsCommand, "trips CARD_ROOT [--format tsv|json]"},
-    {"list", rovana::cli::ListCommand, "list CARD_ROOT [--category all|normal|event|emergency]"},
+    {"list", rovana::cli::ListCommand,
+     "list CARD_ROOT [--category all|normal|event|emergency] [--format tsv|json]"},
     {"near", rovana::cli::NearCommand,
      "near CARD_ROOT LAT LON [--radius M] [--format tsv|json]"},
     {"version",
@@ -38,28 +41,18 @@ const rovana::cli::Command kCommands[] = {
      "[--overlay] [--copy] -o OUT.mp4"},
 };
 
-void printUsage()
-{
-    std::fprintf(stderr, "usage: rovana COMMAND [ARGS]\ncommands:\n");
-    for (const auto &c : kCommands)
-        std::fprintf(stderr, "  rovana %s\n", c.usage);
-}
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
-        printUsage();
-        return args.isEmpty() ? 2 : 0;
-    }
-    const QString name = args.takeFirst();
-    for (const auto &c : kCommands) {
-        if (name == QLatin1String(c.name))
-            return c.run(args);
-    }
-    std::fprintf(stderr, "rovana: unknown command '%s'\n", qPrintable(name));
-    printUsage();
-    return 2;
+    // Arguments keep the bytes of file names that are not valid UTF-8.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << rovana::PathFromBytes(QByteArray(argv[i]));
+    const rovana::cli::Invocation call = rovana::cli::ParseArguments(args, kCommands);
+    if (call.action == rovana::cli::Invocation::Action::RunCommand)
+        return call.command->run(call.commandArgs);
+    std::fputs(call.text.toLocal8Bit().constData(), call.exitCode == 0 ? stdout : stderr);
+    return call.exitCode;
 }

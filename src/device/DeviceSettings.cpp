@@ -1,5 +1,9 @@
 #include "device/DeviceSettings.h"
 
+#include "platform/FileCheck.h"
+#include "platform/FileNameBytes.h"
+#include "platform/RegularFile.h"
+
 #include "platform/WholeFile.h"
 
 #include <QFile>
@@ -119,18 +123,29 @@ DeviceSettings ComposeDeviceSettings(const DeviceControlValues &v, int timeZoneH
 
 LoadResult LoadDeviceSettings(const QString &path, DeviceSettings &block, QString *error)
 {
-    if (!QFileInfo::exists(path))
+    // Opened without waiting: a FIFO or device under the file's name must not hold the caller.
+    const OpenedFile opened = OpenRegularFile(PathToBytes(path).constData());
+    if (opened.status == OpenFileStatus::Failed && opened.error == ENOENT)
         return LoadResult::Missing;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (opened.status != OpenFileStatus::Ok) {
+        if (error) {
+            *error = opened.status == OpenFileStatus::NotRegular
+                         ? NotRegularFileText(path)
+                         : CannotOpenFileText(path, opened.error);
+        }
+        return LoadResult::Failed;
+    }
+    QFile file;
+    if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(opened.fd);
         if (error)
-            *error = file.errorString();
+            *error = QStringLiteral("%1: %2").arg(DisplayPath(path), file.errorString());
         return LoadResult::Failed;
     }
     const QByteArray data = file.read(kDeviceSettingsSize);
     if (data.isNull() && file.error() != QFileDevice::NoError) {
         if (error)
-            *error = file.errorString();
+            *error = QStringLiteral("%1: %2").arg(DisplayPath(path), file.errorString());
         return LoadResult::Failed;
     }
     std::copy(data.begin(), data.end(), block.bytes.begin());

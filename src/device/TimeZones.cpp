@@ -1,6 +1,7 @@
 #include "device/TimeZones.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimeZone>
@@ -68,15 +69,28 @@ std::optional<int> TimeZoneHourCode(const QStringList &zoneEntries, int index)
     return code;
 }
 
-QStringList SystemZoneDisplays()
+// Every Windows id Qt's table knows, found by asking it about every IANA id there is. The
+// system's list of zones leaves out the fixed "Etc/" zones (which alone stand for Windows zones
+// such as "UTC" and "Dateline Standard Time") and the older names that the database keeps as
+// links: Qt's table often knows a zone only by such a name ("Asia/Calcutta" for India).
+static QList<QByteArray> knownWindowsIds()
 {
-    // The system's list of zones leaves out the fixed "Etc/" zones, which alone stand for
-    // Windows zones such as "UTC" and "Dateline Standard Time".
     QList<QByteArray> ianaIds = QTimeZone::availableTimeZoneIds();
     ianaIds << QByteArrayLiteral("UTC") << QByteArrayLiteral("Etc/UTC");
     for (int h = -14; h <= 12; ++h) {
         ianaIds << QByteArrayLiteral("Etc/GMT") +
                        (h == 0 ? QByteArray() : (h > 0 ? "+" : "") + QByteArray::number(h));
+    }
+    // The database's own text form lists every zone ("Z name ...") and link ("L target name").
+    QFile zi(QStringLiteral("/usr/share/zoneinfo/tzdata.zi"));
+    if (zi.open(QIODevice::ReadOnly)) {
+        while (!zi.atEnd()) {
+            const QList<QByteArray> fields = zi.readLine().simplified().split(' ');
+            if (fields.size() >= 3 && fields[0] == "L")
+                ianaIds << fields[2];
+            else if (fields.size() >= 2 && fields[0] == "Z")
+                ianaIds << fields[1];
+        }
     }
     QSet<QByteArray> windowsIds;
     for (const QByteArray &iana : ianaIds) {
@@ -84,10 +98,38 @@ QStringList SystemZoneDisplays()
         if (!win.isEmpty())
             windowsIds.insert(win);
     }
+    QList<QByteArray> sorted(windowsIds.begin(), windowsIds.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+// A zone of the system's database for a Windows id. Qt's table may name a zone by an older
+// IANA id than the database uses ("Asia/Calcutta" for "Asia/Kolkata"), so every id the table
+// gives is tried, then the database's ids that map back to the Windows id.
+static QTimeZone zoneOfWindowsId(const QByteArray &win)
+{
+    QList<QByteArray> candidates{QTimeZone::windowsIdToDefaultIanaId(win)};
+    candidates += QTimeZone::windowsIdToIanaIds(win);
+    for (const QByteArray &iana : candidates) {
+        if (iana.isEmpty())
+            continue;
+        const QTimeZone zone(iana);
+        if (zone.isValid())
+            return zone;
+    }
+    for (const QByteArray &iana : QTimeZone::availableTimeZoneIds()) {
+        if (QTimeZone::ianaIdToWindowsId(iana) == win)
+            return QTimeZone(iana);
+    }
+    return {};
+}
+
+QStringList SystemZoneDisplays()
+{
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QStringList displays;
-    for (const QByteArray &win : windowsIds) {
-        const QTimeZone zone(QTimeZone::windowsIdToDefaultIanaId(win));
+    for (const QByteArray &win : knownWindowsIds()) {
+        const QTimeZone zone = zoneOfWindowsId(win);
         if (!zone.isValid())
             continue;
         const int seconds = zone.standardTimeOffset(now);

@@ -13,6 +13,7 @@ constexpr int kImageLeft = 30;
 constexpr int kImageTop = 16;
 constexpr int kImageWidth = 798;
 constexpr int kImageHeight = 137;
+constexpr int kMinimumWidth = 400;
 
 // A plain coloured area, painted by itself so that a style sheet of the window cannot
 // recolour it.
@@ -52,15 +53,24 @@ SensorImage::SensorImage(QWidget *parent) : QWidget(parent)
 void SensorImage::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.drawImage(0, 0, image);
+    // Narrower than the drawing in a small window: the whole clip's graph, scaled.
+    if (width() == image.width() && height() == image.height()) {
+        p.drawImage(0, 0, image);
+    } else {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(rect(), image);
+    }
 }
 
 SensorGraph::SensorGraph(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Panel5"));
-    setFixedSize(841, 169);
-    auto *face = new ColourArea(QColor(0x6C, 0x6C, 0x6C), this);
-    face->setGeometry(rect());
+    // 841 x 169; a small window narrows it down to kMinimumWidth, the graph scaled.
+    setMinimumSize(kMinimumWidth, 169);
+    setMaximumSize(841, 169);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    face_ = new ColourArea(QColor(0x6C, 0x6C, 0x6C), this);
+    face_->setGeometry(rect());
 
     imgSensor = new SensorImage(this);
     imgSensor->setObjectName(QStringLiteral("imgSensor"));
@@ -114,9 +124,24 @@ void SensorGraph::DrawSensorTraces(const std::vector<GSensorSample> &samples)
     imgSensor->update();
 }
 
+QSize SensorGraph::sizeHint() const
+{
+    return {841, 169};
+}
+
+void SensorGraph::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    face_->setGeometry(rect());
+    imgSensor->setGeometry(kImageLeft, kImageTop, width() - (841 - kImageWidth), kImageHeight);
+    MoveSensorCursor(cursorPosition_, cursorMaximum_);
+}
+
 void SensorGraph::MoveSensorCursor(int position, int maximum)
 {
-    shpLine->move(imgSensor->x() + SensorCursorOffset(position, maximum, kImageWidth),
+    cursorPosition_ = position;
+    cursorMaximum_ = maximum;
+    shpLine->move(imgSensor->x() + SensorCursorOffset(position, maximum, imgSensor->width()),
                   shpLine->y());
 }
 
@@ -126,11 +151,11 @@ SensorLegend::SensorLegend(QWidget *parent) : QWidget(parent)
     setFixedSize(80, 61);
     QFont font = this->font();
     font.setPixelSize(11);
-    Label4 = Caption(this, "Label4", QStringLiteral("Left/Right"), kSensorTraceX, font);
+    Label4 = Caption(this, "Label4", tr("Left/Right"), kSensorTraceX, font);
     Label4->setGeometry(8, 0, 72, 13);
-    Label6 = Caption(this, "Label6", QStringLiteral("Front/Rear"), kSensorTraceZ, font);
+    Label6 = Caption(this, "Label6", tr("Front/Rear"), kSensorTraceZ, font);
     Label6->setGeometry(0, 24, 80, 13);
-    Label5 = Caption(this, "Label5", QStringLiteral("Up/Down"), kSensorTraceY, font);
+    Label5 = Caption(this, "Label5", tr("Up/Down"), kSensorTraceY, font);
     Label5->setGeometry(8, 48, 72, 13);
 }
 

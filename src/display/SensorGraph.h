@@ -20,9 +20,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// Panel5 of the control area (841 x 169, grey): the G-sensor graph imgSensor (798 x 137 at
-// 30, 16) with its axis captions "4G" ... "-4G" and the cursor shpLine (1 pixel wide, aqua)
-// lying over it. The graph is drawn once per clip; only the cursor moves during playback.
+// Panel5 of the control area (841 x 169, grey; narrower in a small window, the drawing
+// scaled): the G-sensor graph imgSensor (798 x 137 at 30, 16) with its axis captions "4G" ... "-4G"
+// and the cursor shpLine (1 pixel wide, aqua) lying over it. The graph is drawn once per clip; only
+// the cursor moves during playback.
 class SensorGraph : public QWidget
 {
     Q_OBJECT
@@ -38,6 +39,8 @@ public:
     // The cursor to the seek bar's position: imgSensor's left + its share of the width.
     void MoveSensorCursor(int position, int maximum);
 
+    QSize sizeHint() const override;
+
     SensorImage *imgSensor = nullptr;
     QWidget *shpLine = nullptr;
     QLabel *Label7 = nullptr;  // "0"
@@ -45,6 +48,14 @@ public:
     QLabel *Label9 = nullptr;  // "2G"
     QLabel *Label10 = nullptr; // "-2G"
     QLabel *Label11 = nullptr; // "-4G"
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *face_ = nullptr;
+    int cursorPosition_ = 0;
+    int cursorMaximum_ = 1;
 };
 
 // The graph's legend, three captions that name the traces: "Left/Right" (lime),

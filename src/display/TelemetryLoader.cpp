@@ -1,4 +1,5 @@
 #include "display/TelemetryLoader.h"
+#include "platform/FileNameBytes.h"
 
 #include <QFile>
 #include <QMetaObject>
@@ -38,7 +39,7 @@ void TelemetryLoader::Load(const QString &path)
     // it holds only its own copies and the shared link back.
     std::thread([read = read_, shared = shared_, generation, path] {
         ClipTelemetry telemetry;
-        const TelemetryReadResult result = read(QFile::encodeName(path).toStdString(), telemetry);
+        const TelemetryReadResult result = read(PathToBytes(path).toStdString(), telemetry);
         std::lock_guard lock(shared->mutex);
         if (TelemetryLoader *owner = shared->owner) {
             // Queued to the loader's thread; dropped by Qt if the loader goes first.

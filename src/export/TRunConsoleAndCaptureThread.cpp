@@ -1,6 +1,7 @@
 #include "export/TRunConsoleAndCaptureThread.h"
 
 #include "export/ConsoleOutput.h"
+#include "platform/ChildFileArguments.h"
 
 #include <QProcess>
 #include <csignal>
@@ -54,12 +55,17 @@ void TRunConsoleAndCaptureThread::runChild()
     if (program.isEmpty())
         return;
 
+    // Clip names that are not UTF-8 reach the child as the files themselves.
+    const ChildFileArguments passed(arguments);
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.setStandardInputFile(QProcess::nullDevice());
     // A child must not outlive the viewer: it is killed when this worker thread ends.
-    child.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    child.start(program, arguments, QIODevice::ReadOnly);
+    child.setChildProcessModifier([&passed] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        passed.keepInChild();
+    });
+    child.start(program, passed.arguments(), QIODevice::ReadOnly);
     if (!child.waitForStarted(-1)) {
         outcome.startError = child.errorString();
         return;

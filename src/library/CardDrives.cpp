@@ -49,8 +49,17 @@ bool IsDriveReady(const QString &driveText)
         return false;
     bool overridden = false;
     cardRootsOverride(&overridden);
-    if (overridden)
-        return QFileInfo(text).isDir();
+    if (overridden) {
+        // A card's folder stays when its file system is unmounted, empty: that counts as
+        // removed. A mounted card is ready even when empty.
+        if (!QFileInfo(text).isDir())
+            return false;
+        if (!QDir(text).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                QDir::System))
+            return true;
+        const QStorageInfo volume(text);
+        return volume.isValid() && DriveText(volume.rootPath()) == DriveText(text);
+    }
     // Only the root of a mounted volume is a drive; QStorageInfo of any folder inside one
     // would be valid as well.
     const QStorageInfo volume(text);

@@ -6,7 +6,7 @@ namespace rovana {
 
 // Card drives. A drive is a mounted file system, named by its mount root with a trailing
 // "/" (the drive text). When ROVANA_CARD_ROOTS is set (folders separated by ":"), exactly
-// those folders are the drives instead, and a listed folder that exists is a ready drive;
+// those folders are the drives instead, and a listed folder with contents is a ready drive;
 // tests and the demo use that.
 
 // The drive texts, in the system's order (mount order, or the order of ROVANA_CARD_ROOTS).
@@ -14,7 +14,8 @@ namespace rovana {
 QStringList ListLogicalDrives();
 
 // True when the text names a drive that can be read now: a mounted, ready volume whose root
-// it is (or, with ROVANA_CARD_ROOTS, an existing folder). Empty text is never ready.
+// it is (or, with ROVANA_CARD_ROOTS, an existing folder that is not empty or is a mount
+// root: an unmounted card leaves its folder behind, empty). Empty text is never ready.
 bool IsDriveReady(const QString &driveText);
 
 // The drive texts that are ready now, in list order.

@@ -1,9 +1,11 @@
 #include "library/ClipLibrary.h"
+#include "library/ClipSortProxy.h"
 
 #include "library/AsyncProber.h"
 #include "library/CardDrives.h"
 #include "library/ClipFolderScan.h"
 #include "library/ClipScanner.h"
+#include "library/ClipTexts.h"
 #include "library/DriveMonitor.h"
 #include "library/TripList.h"
 #include "platform/IniFile.h"
@@ -44,7 +46,7 @@ ClipLibrary::ClipLibrary(QComboBox *cboDrive, QRadioButton *chkAll, QRadioButton
                          QObject *parent)
     : QObject(parent), cboDrive_(cboDrive), chkAll_(chkAll), chkNormal_(chkNormal),
       chkEvent_(chkEvent), chkEmergency_(chkEmergency), grdFilesTV_(grdFilesTV),
-      model_(new ClipTableModel(this)), proxy_(new QSortFilterProxyModel(this)),
+      model_(new ClipTableModel(this)), proxy_(new ClipSortProxy(this)),
       prober_(new AsyncProber(this)), scanner_(new ClipScanner(this)),
       monitor_(new DriveMonitor(this))
 {
@@ -114,6 +116,17 @@ void ClipLibrary::setupTable()
     header->setStretchLastSection(false);
     for (int c = 0; c < ClipTableModel::ColumnCount; ++c)
         grdFilesTV_->setColumnWidth(c, kColumnWidths[c]);
+    // The date column fits the widest date of the language (a Korean date is longer than
+    // the English one); the file-name column gives up the room it takes.
+    const QFontMetrics metrics = grdFilesTV_->fontMetrics();
+    const QString widestDate = ClipDateTimeText(QDateTime(QDate(2024, 12, 28), QTime(22, 58, 58)));
+    const int dateWidth =
+        std::max(kColumnWidths[ClipTableModel::colDateTime],
+                 metrics.horizontalAdvance(widestDate) + 2 * metrics.averageCharWidth());
+    const int extra = dateWidth - kColumnWidths[ClipTableModel::colDateTime];
+    grdFilesTV_->setColumnWidth(ClipTableModel::colDateTime, dateWidth);
+    grdFilesTV_->setColumnWidth(ClipTableModel::colFileName,
+                                std::max(100, kColumnWidths[ClipTableModel::colFileName] - extra));
     grdFilesTV_->setColumnHidden(ClipTableModel::colFandR, true);
     grdFilesTV_->setColumnHidden(ClipTableModel::colDir, true);
     QPalette palette = grdFilesTV_->palette();
@@ -189,11 +202,23 @@ void ClipLibrary::ReadCardSettings()
         const QString ini = ConfIniPath();
         cardRoot_ = DriveText(ReadString(ini, kSection, kDefaultKey, listText));
         cardDriveText_ = ReadString(ini, kSection, kDriveTextKey, listText);
-        cboDrive_->setCurrentIndex(FindDriveEntry(comboEntries(cboDrive_), cardDriveText_));
+        const QStringList entries = comboEntries(cboDrive_);
+        if (FindDriveEntry(entries, cardRoot_) < 0) {
+            // The remembered card is not among the card drives now (a folder left behind
+            // by it may still be readable): its clips are not listed; the first present
+            // card is, as on a first start. Nothing is written until the user chooses.
+            cardRoot_ = listText;
+            cboDrive_->setCurrentIndex(entries.isEmpty() ? -1 : 0);
+        } else {
+            cboDrive_->setCurrentIndex(FindDriveEntry(entries, cardDriveText_));
+        }
     } else {
         cardRoot_ = listText;
-        WriteString(ConfIniPath(), kSection, kDefaultKey, cardRoot_);
-        WriteString(ConfIniPath(), kSection, kDriveTextKey, cardRoot_);
+        // A program folder that cannot be written is reported once; the card is still used.
+        GuardHandler([this] {
+            WriteString(ConfIniPath(), kSection, kDefaultKey, cardRoot_);
+            WriteString(ConfIniPath(), kSection, kDriveTextKey, cardRoot_);
+        });
     }
 }
 

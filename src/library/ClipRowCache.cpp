@@ -4,6 +4,7 @@
 #include "library/ClipKind.h"
 #include "library/ClipTexts.h"
 #include "library/ProbeCache.h"
+#include "platform/FileNameBytes.h"
 
 #include <QFile>
 #include <algorithm>
@@ -18,7 +19,7 @@ namespace {
 ClipRecord recordOf(const QString &folder, const char *name, const struct stat &st)
 {
     ClipRecord r;
-    r.fileName = QFile::decodeName(name);
+    r.fileName = PathFromBytes(QByteArray(name));
     r.fileTimeMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
     r.modified = EvenSecondTime(QDateTime::fromMSecsSinceEpoch(r.fileTimeMs));
     r.dateText = ClipDateTimeText(r.modified);
@@ -71,7 +72,7 @@ QVector<ClipRecord> ClipRowCache::list(const QString &folder, bool *found, Folde
         *found = false;
     if (folder.isEmpty())
         return {};
-    DIR *dir = opendir(QFile::encodeName(folder).constData());
+    DIR *dir = opendir(PathToBytes(folder).constData());
     if (!dir)
         return {};
     if (found)

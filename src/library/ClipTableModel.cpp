@@ -1,6 +1,9 @@
 #include "library/ClipTableModel.h"
 
 #include "library/ClipFolderScan.h"
+#include "platform/FileNameBytes.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -14,10 +17,10 @@ struct ColumnLook
 };
 
 const ColumnLook kColumns[ClipTableModel::ColumnCount] = {
-    {"File Name", Qt::AlignLeft | Qt::AlignVCenter},
-    {"Date Time", Qt::AlignCenter},
-    {"Info.", Qt::AlignCenter},
-    {"Size", Qt::AlignRight | Qt::AlignVCenter},
+    {QT_TRANSLATE_NOOP("rovana::ClipTableModel", "File Name"), Qt::AlignLeft | Qt::AlignVCenter},
+    {QT_TRANSLATE_NOOP("rovana::ClipTableModel", "Date Time"), Qt::AlignCenter},
+    {QT_TRANSLATE_NOOP("rovana::ClipTableModel", "Info."), Qt::AlignCenter},
+    {QT_TRANSLATE_NOOP("rovana::ClipTableModel", "Size"), Qt::AlignRight | Qt::AlignVCenter},
     {"F / R", Qt::AlignCenter},
     {"경로", Qt::AlignLeft | Qt::AlignVCenter},
 };
@@ -46,7 +49,7 @@ QVariant ClipTableModel::data(const QModelIndex &index, int role) const
     const bool sort = role == SortRole;
     switch (index.column()) {
     case colFileName:
-        return r.fileName;
+        return sort ? r.fileName : DisplayPath(r.fileName);
     case colDateTime:
         return sort ? QVariant(r.modified) : QVariant(r.dateText);
     case colResol:
@@ -56,7 +59,7 @@ QVariant ClipTableModel::data(const QModelIndex &index, int role) const
     case colFandR:
         return r.fandR;
     case colDir:
-        return r.path;
+        return sort ? r.path : DisplayPath(r.path);
     }
     return {};
 }
@@ -66,7 +69,7 @@ QVariant ClipTableModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return {};
     if (role == Qt::DisplayRole)
-        return QString::fromUtf8(kColumns[section].caption);
+        return QCoreApplication::translate("rovana::ClipTableModel", kColumns[section].caption);
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(kColumns[section].alignment);
     return {};

@@ -1,4 +1,5 @@
 #include "library/ClipTrackCache.h"
+#include "platform/FileNameBytes.h"
 
 #include "library/CardDrives.h"
 #include "library/ClipCategory.h"
@@ -32,7 +33,7 @@ std::shared_ptr<const ClipTrack> ClipTrackCache::Track(const QString &path)
     track->size = size;
     track->modifiedMs = modified;
     ClipTelemetry telemetry;
-    if (ReadClipTelemetry(QFile::encodeName(path).toStdString(), telemetry).ok()) {
+    if (ReadClipTelemetry(PathToBytes(path).toStdString(), telemetry).ok()) {
         track->points = TrackFromFixes(telemetry.fixes);
         track->fixCount = int(telemetry.fixes.size());
         for (const GpsFix &fix : telemetry.fixes)

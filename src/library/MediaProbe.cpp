@@ -1,6 +1,8 @@
 #include "library/MediaProbe.h"
 
 #include "library/ProbeCache.h"
+#include "platform/FileCheck.h"
+#include "platform/FileNameBytes.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -66,7 +68,9 @@ bool DescribeMediaFile(const QString &path, QString *description, qint64 *length
     description->clear();
     if (lengthMs)
         *lengthMs = -1;
-    const QByteArray name = path.toUtf8();
+    if (!CheckRegularFile(path))
+        return false;
+    const QByteArray name = PathToBytes(path);
     AVFormatContext *raw = nullptr;
     if (avformat_open_input(&raw, name.constData(), nullptr, nullptr) < 0)
         return false;
@@ -81,7 +85,7 @@ bool DescribeMediaFile(const QString &path, QString *description, qint64 *length
     }
 
     QString out = QStringLiteral("Input #0, %1, from '%2':\n")
-                      .arg(QString::fromUtf8(format->iformat->name), path);
+                      .arg(QString::fromUtf8(format->iformat->name), DisplayPath(path));
     appendMetadata(out, format->metadata, "  ");
     if (format->duration != AV_NOPTS_VALUE)
         out += QStringLiteral("  Duration: %1 us, bitrate: %2\n")
@@ -117,7 +121,7 @@ bool DescribeMediaFile(const QString &path, QString *description, qint64 *length
 ProbeAnswer ProbeClip(const QString &path)
 {
     const QString trimmed = path.trimmed();
-    if (trimmed.isEmpty() || !QFileInfo::exists(trimmed))
+    if (trimmed.isEmpty())
         return {};
     QString description;
     ProbeAnswer answer;

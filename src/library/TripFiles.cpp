@@ -1,4 +1,5 @@
 #include "library/TripFiles.h"
+#include "platform/FileNameBytes.h"
 
 #include "library/ClipFolderScan.h"
 #include "library/MediaProbe.h"
@@ -40,7 +41,7 @@ std::optional<double> ReadTripDistanceKm(const Trip &trip)
 {
     TrackLength length;
     for (const TripClip &clip : trip.clips)
-        ReadClipTelemetry(QFile::encodeName(clip.path).toStdString(), length);
+        ReadClipTelemetry(PathToBytes(clip.path).toStdString(), length);
     if (length.usableFixes == 0)
         return std::nullopt;
     return length.km;

@@ -1,5 +1,8 @@
 #include "platform/IniFile.h"
 
+#include "platform/FileNameBytes.h"
+#include "platform/RegularFile.h"
+
 #include "platform/Errors.h"
 #include "platform/WholeFile.h"
 
@@ -13,9 +16,15 @@ constexpr int kMaxValueLength = 2047;
 
 QStringList readLines(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A FIFO or device under the file's name reads as no file, without waiting on it.
+    const OpenedFile opened = OpenRegularFile(PathToBytes(path).constData());
+    if (opened.status != OpenFileStatus::Ok)
         return {};
+    QFile file;
+    if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(opened.fd);
+        return {};
+    }
     QString text = QString::fromUtf8(file.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList lines = text.split(QLatin1Char('\n'));

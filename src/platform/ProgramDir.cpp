@@ -21,9 +21,26 @@ QString ProgramDir()
     return dir;
 }
 
-QString ConfIniPath() { return ProgramDir() + QStringLiteral("env/conf.ini"); }
+QString TempFolder()
+{
+    const QString dir = ProgramDir();
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           QStringLiteral("/rovana-viewer/");
+    if (dir != config)
+        return dir + QStringLiteral("temp/");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/rovana-viewer/temp/");
+}
 
-bool ConfIniExists() { return QFileInfo::exists(ConfIniPath()); }
+QString ConfIniPath()
+{
+    return ProgramDir() + QStringLiteral("env/conf.ini");
+}
+
+bool ConfIniExists()
+{
+    return QFileInfo::exists(ConfIniPath());
+}
 
 QString FfmpegToolPath()
 {
@@ -33,6 +50,9 @@ QString FfmpegToolPath()
     return QStringLiteral("ffmpeg");
 }
 
-QString FileVersionText() { return QStringLiteral(ROVANA_VERSION_TEXT); }
+QString FileVersionText()
+{
+    return QStringLiteral(ROVANA_VERSION_TEXT);
+}
 
 } // namespace rovana

@@ -13,6 +13,11 @@ QString ProgramDir();
 QString ConfIniPath();
 bool ConfIniExists();
 
+// The program's temp folder: "temp/" in the program folder beside the executable (or the
+// one ROVANA_PROGRAM_DIR names); an installed copy uses $XDG_CACHE_HOME/rovana-viewer/temp/,
+// never a folder beside a read-only program. Always ends in "/".
+QString TempFolder();
+
 // The ffmpeg tool: env/ffmpeg beside the program when present, else "ffmpeg" from PATH.
 QString FfmpegToolPath();
 

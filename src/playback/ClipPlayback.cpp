@@ -167,6 +167,7 @@ void ClipPlayback::restartAt(PlayerTime position, bool step)
     core_.seekTarget = position;
     core_.stepAfterSeek = step;
     core_.stepRequest = false;
+    core_.frontShownEnd = kNoTime;
     audioQ_.clear();
     audioBytes_ = 0;
     for (auto &chain : chains_)

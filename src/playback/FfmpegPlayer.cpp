@@ -1,4 +1,6 @@
 #include "playback/FfmpegPlayer.h"
+#include "platform/FileCheck.h"
+#include "platform/FileNameBytes.h"
 #include "playback/ClipPlayback.h"
 #include "playback/FfmpegLog.h"
 #include "playback/FrameSink.h"
@@ -57,7 +59,7 @@ bool FfmpegPlayer::Open(const QString &fileName, std::shared_ptr<FrameSink> fron
 {
     endSession(true);
     const QFileInfo fi(fileName);
-    if (!fi.isFile() || !fi.isReadable()) {
+    if (!CheckRegularFile(fileName)) {
         sinks_ = {};
         return false;
     }
@@ -87,7 +89,7 @@ bool FfmpegPlayer::Open(const QString &fileName, std::shared_ptr<FrameSink> fron
         });
     };
     session_ = std::make_unique<ClipPlayback>(
-        QFile::encodeName(fi.absoluteFilePath()).toStdString(), settings_, sinks_, std::move(ev),
+        PathToBytes(fi.absoluteFilePath()).toStdString(), settings_, sinks_, std::move(ev),
         false, freeRun_, timeSource_);
     session_->Start();
     return true;

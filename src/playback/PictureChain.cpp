@@ -122,6 +122,11 @@ void PictureChain::markDrained(int serial)
     std::lock_guard lock(core_.m);
     if (serial == core_.serial) {
         drained_ = true;
+        if (Leads()) {
+            // No front picture follows: the rear plays out what it has on the clock alone.
+            core_.frontShownEnd = kNoTime;
+            core_.cvChains.notify_all();
+        }
         core_.cvReader.notify_all();
     }
 }
@@ -131,12 +136,22 @@ void PictureChain::giveUp(ff::CodecPtr &dec)
     gaveUp_ = true;
     dec.reset();
     std::lock_guard lock(core_.m);
+    if (Leads())
+        core_.frontShownEnd = kNoTime; // the rear follows the clock alone
     if (Leads() && !core_.ClockStarted()) {
         core_.clock.Set(
             std::max<PlayerTime>(core_.seekTarget == kNoTime ? 0 : core_.seekTarget, 0));
         core_.phase = PlaybackPhase::Playing;
         core_.cvChains.notify_all();
     }
+}
+
+PlayerTime PictureChain::showLimit() const
+{
+    const PlayerTime now = core_.clock.Now();
+    if (Leads() || core_.frontShownEnd == kNoTime)
+        return now + 1; // a picture at the clock's time may show
+    return std::min(now + 1, core_.frontShownEnd);
 }
 
 bool PictureChain::waitForClock(std::unique_lock<std::mutex> &lock, PlayerTime pts, int serial,
@@ -160,9 +175,10 @@ bool PictureChain::waitForClock(std::unique_lock<std::mutex> &lock, PlayerTime p
             continue;
         }
         const int64_t wait = core_.clock.WaitFor(pts);
-        if (wait == 0)
+        if (wait == 0 && pts < showLimit())
             return true;
-        core_.cvChains.wait_for(lock, Cap(wait));
+        // Past the front picture the rear waits for the front's next one (it notifies).
+        core_.cvChains.wait_for(lock, wait == 0 ? std::chrono::microseconds(50'000) : Cap(wait));
     }
 }
 
@@ -191,7 +207,7 @@ bool PictureChain::present(const AVFrame *frame, PlayerTime pts, int serial)
                 return false;
             if (!step) {
                 const int64_t held = shownSinceSeek_ ? sinceShown_.nsecsElapsed() / 1000 : -1;
-                fate = LatePictureFate(pts, core_.clock.Now(), frameDuration_, held, !core_.paused);
+                fate = LatePictureFate(pts, showLimit() - 1, frameDuration_, held, !core_.paused);
             }
         }
         if (first || step) {
@@ -205,10 +221,15 @@ bool PictureChain::present(const AVFrame *frame, PlayerTime pts, int serial)
         }
         lastShownEnd_ = pts + frameDuration_;
         refresh_ = false;
+        if (Leads() && fate.show) {
+            core_.frontShownEnd = pts + frameDuration_;
+            core_.cvChains.notify_all();
+        }
     }
     if (frame->pkt_pos >= 0)
         filePos_ = frame->pkt_pos;
     skipToKey_ = skipToKey_ || fate.skipToKey;
+    behind_ = !fate.show || fate.skipToKey;
     if (fate.show) {
         // The first picture and a step are awaited: their events tell the picture is shown.
         show(frame, pts, serial, first || step);
@@ -357,6 +378,7 @@ void PictureChain::main()
             lastPts = kNoTime;
             shownSinceSeek_ = false;
             skipToKey_ = false;
+            behind_ = false;
             beforeTarget_.reset();
             dropped_.reset();
         }
@@ -382,6 +404,7 @@ void PictureChain::main()
                 markDrained(decSerial);
             continue;
         }
+        dec->skip_frame = behind_ ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
         // Damaged data makes the decoder refuse a packet; the next one is tried.
         avcodec_send_packet(dec.get(), item.pkt.get());
     }

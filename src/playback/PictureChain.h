@@ -83,6 +83,9 @@ private:
     // once it is in the sink. Pictures of an older serial than the current one are dropped.
     void show(const AVFrame *frame, PlayerTime pts, int serial, bool wait);
     bool wantsRefresh() const; // core.m held
+    // The clip time up to which this chain may show pictures: the clock's, and for the rear
+    // no further than the front picture shown (core.m held).
+    PlayerTime showLimit() const;
     void showAgainIfAsked(std::unique_lock<std::mutex> &lock);
     void markDrained(int serial);
     void keep(const AVFrame *frame, PlayerTime pts);
@@ -128,6 +131,8 @@ private:
     PictureWorker *worker_ = nullptr; // lives as long as the chain thread
     QElapsedTimer sinceShown_;        // real time since the last picture went to the sink
     bool skipToKey_ = false;
+    // Behind the clock: pictures no other picture refers to are not decoded at all.
+    bool behind_ = false;
 
     std::thread thread_;
 };

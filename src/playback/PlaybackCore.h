@@ -57,6 +57,10 @@ struct PlaybackCore
     PlayerTime seekTarget = kNoTime;
     bool stepAfterSeek = false; // the picture at the seek target is a step back
     bool stepRequest = false;   // a step forward asked of the front chain
+    // Clip time at which the front picture last shown ends (kNoTime: none since the seek, or
+    // the front gave up): the rear shows nothing past it, so when decoding falls behind the
+    // two pictures shown still stay within a frame of each other.
+    PlayerTime frontShownEnd = kNoTime;
 };
 
 } // namespace rovana

@@ -1,10 +1,12 @@
 #include "playback/PlayerSession.h"
 
+#include "platform/FileNameBytes.h"
 #include "playback/FastScan.h"
 #include "library/ClipKind.h"
 #include "playback/PlaybackSpeed.h"
 #include "playback/VideoPanel.h"
 #include "widgets/SeekBar.h"
+#include "widgets/TransportIcons.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -53,8 +55,8 @@ void PlayerSession::setPlayImage(PlayImage image)
 {
     playImage_ = image;
     if (c_.btnPlay) {
-        c_.btnPlay->setIcon(c_.btnPlay->style()->standardIcon(
-            image == imgPlay ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
+        c_.btnPlay->setIcon(
+            TransportIcon(image == imgPlay ? TransportGlyph::Play : TransportGlyph::Pause));
     }
 }
 
@@ -81,7 +83,7 @@ void PlayerSession::grdFilesTVDblClick()
     currentRecord = l_.focusedRecord();
     currentClipPath = l_.recordPath(currentRecord);
     trip_.Set(l_.tripOfRecord ? l_.tripOfRecord(currentRecord) : std::nullopt);
-    const QString name = QFileInfo(currentClipPath).fileName();
+    const QString name = DisplayPath(QFileInfo(currentClipPath).fileName());
     l_.setClipCaption(name);
     c_.lblFileName->setText(name);
     if (!isMp4()) {
@@ -121,8 +123,8 @@ void PlayerSession::OpenClipFile(const QString &path)
     currentRecord = 0;
     trip_.Set(std::nullopt);
     currentClipPath = QFileInfo(path).absoluteFilePath();
-    l_.setClipCaption(currentClipPath);
-    c_.lblFileName->setText(currentClipPath);
+    l_.setClipCaption(DisplayPath(currentClipPath));
+    c_.lblFileName->setText(DisplayPath(currentClipPath));
     if (isAvi()) {
         if (c_.btnMap)
             c_.btnMap->setEnabled(true);

@@ -1,6 +1,7 @@
 #include "telemetry/TelemetryReader.h"
 #include "telemetry/FileRead.h"
 
+#include "platform/RegularFile.h"
 #include "telemetry/ChunkLocator.h"
 #include "telemetry/GpsRecordDecoder.h"
 
@@ -20,20 +21,19 @@ namespace {
 class FileHandle
 {
 public:
-    explicit FileHandle(const std::string &path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
-    {
-    }
+    explicit FileHandle(const std::string &path) : opened_(OpenRegularFile(path.c_str())) {}
     ~FileHandle()
     {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (opened_.fd >= 0)
+            ::close(opened_.fd);
     }
     FileHandle(const FileHandle &) = delete;
     FileHandle &operator=(const FileHandle &) = delete;
-    int fd() const { return fd_; }
+    int fd() const { return opened_.fd; }
+    const OpenedFile &opened() const { return opened_; }
 
 private:
-    int fd_;
+    OpenedFile opened_;
 };
 
 TelemetryReadResult SystemError(int error)
@@ -101,8 +101,10 @@ bool IsRiffHead(int fd, int &error)
 TelemetryReadResult CheckRiffHead(const std::string &path)
 {
     FileHandle file(path);
+    if (file.opened().status == OpenFileStatus::NotRegular)
+        return {TelemetryReadStatus::NotRegular, kNotRegularFileText};
     if (file.fd() < 0)
-        return SystemError(errno);
+        return SystemError(file.opened().error);
     int error = 0;
     if (IsRiffHead(file.fd(), error))
         return {};
@@ -114,8 +116,10 @@ TelemetryReadResult CheckRiffHead(const std::string &path)
 TelemetryReadResult ReadClipTelemetry(const std::string &path, TelemetrySink &sink)
 {
     FileHandle file(path);
+    if (file.opened().status == OpenFileStatus::NotRegular)
+        return {TelemetryReadStatus::NotRegular, kNotRegularFileText};
     if (file.fd() < 0)
-        return SystemError(errno);
+        return SystemError(file.opened().error);
     const int fd = file.fd();
     struct stat st
     {

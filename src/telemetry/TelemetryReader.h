@@ -9,11 +9,14 @@ namespace rovana {
 
 // Shown by the caller when a clip is refused.
 inline constexpr const char *kNotRiffMessage = "This blackbox clip is not RIFF format !";
+// Follows the path in the caller's message for NotRegular.
+inline constexpr const char *kNotRegularFileText = "is not a regular file";
 
 enum class TelemetryReadStatus {
     Ok,
     NotRiff,    // the file does not start with "RIFF": show kNotRiffMessage
     CannotOpen, // the file cannot be opened or read: show `errorText`
+    NotRegular, // a folder, FIFO, socket or device: nothing is read from it
 };
 
 struct TelemetryReadResult

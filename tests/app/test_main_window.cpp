@@ -3,16 +3,18 @@
 #include "export/ExportSession.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
+#include "platform/WholeFile.h"
 #include "playback/MediaPlayer.h"
 #include "playback/PictureControls.h"
 #include "playback/PlayerSession.h"
 #include "playback/VideoPanel.h"
 #include "support/qt_printers.h"
 #include "support/sample_card.h"
-
+#include "support/wait_until.h"
 #include "widgets/CompassView.h"
 #include "widgets/GradientPanel.h"
 #include "widgets/SeekBar.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -23,11 +25,16 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace rovana;
 
@@ -59,52 +66,15 @@ TEST(MainWindow, ControlsAreNamedAndHiddenAsLaidOut)
     ProgramFolder folder;
     TfrmMain w;
     w.show();
-    const char *visible[] = {"pnlTop",
-                             "btnMenu",
-                             "lblFileName",
-                             "pnlButtonFront",
-                             "btnImgSaveFront",
-                             "btnZoomFront",
-                             "btnFlipFrontHorrizon",
-                             "btnFlipVerticalFront",
-                             "btnMaxFront",
-                             "lblMessage",
-                             "pnlFront",
-                             "pnlControl",
-                             "trkBar",
-                             "pnlBox",
-                             "btnFileOpen",
-                             "btnPlayBackward",
-                             "btnPlay",
-                             "btnStop",
-                             "btnNextFrame",
-                             "trkSpeed",
-                             "lblSpeed",
-                             "stxTimeStamp",
-                             "stxDuration",
-                             "btnBright",
-                             "btnSound",
-                             "trkVolume",
-                             "prbLeft",
-                             "prbRight",
-                             "Panel5",
-                             "Panel3",
-                             "Shader1",
-                             "numLat",
-                             "numLon",
-                             "lblKMH",
-                             "lblSpeedUnit",
-                             "WebBrowser",
-                             "Splitter1",
-                             "Panel9",
-                             "cboDrive",
-                             "chkAll",
-                             "chkNormal",
-                             "chkEvent",
-                             "chkEmergency",
-                             "grdFilesTV",
-                             "pnlCompass",
-                             "AdvShape1"};
+    const char *visible[] = {
+        "pnlTop", "btnMenu", "lblFileName", "pnlButtonFront", "btnImgSaveFront", "btnZoomFront",
+        "btnFlipFrontHorrizon", "btnFlipVerticalFront", "btnMaxFront", "lblMessage", "pnlFront",
+        "pnlControl", "trkBar", "pnlBox", "btnFileOpen", "btnPlayBackward", "btnPlay",
+        "btnStop", "btnNextFrame", "trkSpeed", "lblSpeed", "stxTimeStamp", "stxDuration",
+        "btnBright", "btnSound", "trkVolume", "prbLeft", "prbRight", "Panel5", "Panel3",
+        "Shader1", "numLat", "numLon", "lblKMH", "lblSpeedUnit", "WebBrowser", "Splitter1",
+        "Panel9", "cboDrive", "chkAll", "chkNormal", "chkEvent", "chkEmergency", "grdFilesTV",
+        "pnlCompass", "AdvShape1"};
     for (const char *name : visible) {
         auto *c = w.findChild<QWidget *>(QString::fromLatin1(name));
         ASSERT_NE(c, nullptr) << name;
@@ -141,8 +111,9 @@ TEST(MainWindow, StoredSizeIsAppliedAndCloseWritesThePosition)
     {
         TfrmMain w;
         w.show();
-        EXPECT_EQ(w.size(), QSize(800, 600));
-        EXPECT_EQ(w.NormalWidth, 800);
+        // A stored size under the window's minimum opens at the minimum.
+        EXPECT_EQ(w.size(), QSize(1024, 700));
+        EXPECT_EQ(w.NormalWidth, 1024);
         // Centred on the screen whatever the stored place.
         const QRect screen = w.screen()->geometry();
         EXPECT_NEAR(w.frameGeometry().center().x(), screen.center().x(), 2);
@@ -234,17 +205,81 @@ TEST(MainWindow, StoredVolumeAndSpeedUnitAreApplied)
     EXPECT_TRUE(w.mnuKnots->isChecked());
 }
 
-TEST(MainWindow, StartWithoutEnvFolderShowsTheRefusedWrite)
+// A program folder whose settings file cannot be created: the refusal is shown once and the
+// start goes on as without a settings file, listing the card's clips.
+TEST(MainWindow, StartWithAnUnwritableProgramFolderReportsAndListsTheClips)
 {
-    ProgramFolder folder(false);
-    CapturedMessages messages;
+    for (const bool withEnv : {false, true}) {
+        SCOPED_TRACE(withEnv ? "read-only env folder" : "no env folder");
+        ProgramFolder folder(withEnv);
+        const QString card = folder.dir.path() + "/card";
+        QDir().mkpath(card + "/Normal");
+        for (const char *name : {"a.avi", "b.avi"}) {
+            QFile f(card + "/Normal/" + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        qputenv("ROVANA_CARD_ROOTS", card.toUtf8());
+        if (withEnv) {
+            ASSERT_EQ(::chmod(QFile::encodeName(folder.dir.path() + "/env").constData(), 0555), 0);
+            // Permissions do not stop the superuser: refuse the write as the system would.
+            if (::geteuid() == 0)
+                SetWriteFault([](const QString &) { return false; });
+        }
+        CapturedMessages messages;
+        {
+            TfrmMain w;
+            w.show();
+            ASSERT_EQ(messages.texts.size(), 1) << messages.texts.join('|').toStdString();
+            EXPECT_EQ(messages.texts.first(),
+                      "Unable to write to " + folder.dir.path() + "/env/conf.ini");
+            EXPECT_EQ(w.windowTitle(), "Rovana Viewer [1.0.1.5]");
+            EXPECT_EQ(w.cboDrive->currentText(), card + "/");
+            EXPECT_TRUE(rovana::testing::waitUntil(
+                [&w] { return w.grdFilesTV->model()->rowCount() == 2; }));
+            EXPECT_EQ(w.trkVolume->value(), 64);
+        }
+        SetWriteFault(nullptr);
+        ::chmod(QFile::encodeName(folder.dir.path() + "/env").constData(), 0755);
+        EXPECT_FALSE(QFile::exists(folder.ini()));
+    }
+}
+
+// The colour drop-down closes on a press elsewhere and opens again on the next press of its
+// button.
+TEST(MainWindow, BrightnessDropDownOpensOnTheFirstClickAfterClosingElsewhere)
+{
+    ProgramFolder folder;
     TfrmMain w;
     w.show();
-    ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_EQ(messages.texts.first(), "Unable to write to " + folder.dir.path() + "/env/conf.ini");
-    // The remaining start-up steps were skipped, the window is still shown.
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.windowTitle(), "Rovana Viewer [1.0.1.5]");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.btnBright, Qt::LeftButton);
+    ASSERT_TRUE(w.pnlBright->isVisible());
+    QTest::mouseClick(w.pnlBright, Qt::LeftButton, {}, QPoint(2, 2)); // inside: stays open
+    EXPECT_TRUE(w.pnlBright->isVisible());
+    QTest::mouseClick(w.grdFilesTV->viewport(), Qt::LeftButton);
+    EXPECT_FALSE(w.pnlBright->isVisible());
+    QTest::mouseClick(w.btnBright, Qt::LeftButton);
+    EXPECT_TRUE(w.pnlBright->isVisible());
+    QTest::mouseClick(w.btnBright, Qt::LeftButton);
+    EXPECT_FALSE(w.pnlBright->isVisible());
+}
+
+// A clip path that names no regular file: one message, and nothing opens or changes.
+TEST(MainWindow, OpeningAFifoOrFolderShowsWhyAndDoesNothingElse)
+{
+    ProgramFolder folder;
+    const QString fifo = folder.dir.path() + "/fifo.avi";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    TfrmMain w;
+    w.show();
+    const QString shownName = w.lblFileName->text();
+    for (const QString &path : {fifo, folder.dir.path()}) {
+        CapturedMessages messages;
+        w.OpenClipFile(path);
+        EXPECT_EQ(messages.texts, QStringList{path + " is not a regular file"});
+        EXPECT_EQ(w.lblFileName->text(), shownName);
+        EXPECT_TRUE(w.session->currentClipPath.isEmpty());
+    }
 }
 
 TEST(MainWindow, FullViewIsEnteredAndLeftWithTheSizeRestored)

@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace rovana::testing {
 namespace {
 
@@ -128,6 +131,22 @@ TEST(TelemetryCommand, SampleCardClipsDecode)
     EXPECT_FALSE(o["fixes"].toArray()[0].toObject()["fixTime"].isNull());
 }
 
+// A clip whose name is not valid UTF-8, named on the command line by its own bytes (the
+// shell's printf makes them: QProcess can only pass text).
+TEST(TelemetryCommand, ReadsAClipWhoseNameIsNotUtf8)
+{
+    QTemporaryDir dir;
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/\xff\xfe clip.avi";
+    ASSERT_EQ(::rename(QFile::encodeName(ExampleClip(dir)).constData(), raw.constData()), 0);
+    const QString octal = dir.path() + "/\\0377\\0376 clip.avi";
+    const ProgramRun r =
+        Program("/bin/sh", {"-c", "exec \"$0\" telemetry \"$(printf '%b' \"$1\")\" --format csv",
+                            binDir() + "/rovana", octal});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.count('\n'), 4) << r.out.toStdString(); // a header and three fixes
+    ::unlink(raw.constData());                              // QTemporaryDir cannot name it
+}
+
 TEST(TelemetryCommand, FailuresGoToStderrWithTheirExitCodes)
 {
     QTemporaryDir dir;
@@ -135,6 +154,8 @@ TEST(TelemetryCommand, FailuresGoToStderrWithTheirExitCodes)
     ASSERT_TRUE(notRiff.open(QIODevice::WriteOnly));
     notRiff.write("riff and more");
     notRiff.close();
+    const QString fifo = dir.filePath("fifo.avi");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const struct
     {
         QStringList args;
@@ -143,6 +164,8 @@ TEST(TelemetryCommand, FailuresGoToStderrWithTheirExitCodes)
     } cases[] = {
         {{notRiff.fileName()}, 1, "This blackbox clip is not RIFF format !\n"},
         {{dir.filePath("missing.avi")}, 2, "No such file or directory"},
+        {{fifo}, 2, "fifo.avi is not a regular file\n"}, // at once, not waiting for a writer
+        {{dir.path()}, 2, " is not a regular file\n"},
         {{}, 2, "usage:"},
         {{notRiff.fileName(), "--format", "kmz"}, 2, "usage:"},
     };

@@ -3,6 +3,7 @@
 #include "device/DeviceClock.h"
 #include "device/DeviceSettings.h"
 #include "device/LanguageTables.h"
+#include "device/NewCardSettings.h"
 #include "device/TfrmConfig.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
@@ -21,6 +22,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace rovana;
 using namespace rovana::device;
@@ -334,4 +337,32 @@ TEST_F(ConfigDialogTest, FormatAsksForADriveThenWarnsThenLaunches)
     child<QPushButton>(dlg.get(), "btnFormat")->click();
     ASSERT_EQ(texts(MessageKind::Information).size(), 1);
     EXPECT_TRUE(texts(MessageKind::Information).first().contains("cannot be formatted"));
+}
+
+// A card without a settings file: the block other tools start from is the one the dialog
+// writes when applied untouched, with and without a stored time zone.
+TEST_F(ConfigDialogTest, NewCardSettingsAreWhatTheUntouchedDialogWrites)
+{
+    for (const QByteArray &conf : {QByteArray(), QByteArray("[CONF]\nTIMEZONE=40\n")}) {
+        SCOPED_TRACE(conf.constData());
+        QFile::remove(systemIni());
+        QFile::remove(ini());
+        if (!conf.isEmpty())
+            writeBytes(ini(), conf);
+        const DeviceSettings expected = NewCardDeviceSettings();
+        auto dlg = open();
+        child<QPushButton>(dlg.get(), "btnApplyAll")->click();
+        EXPECT_EQ(readAll(systemIni()), expected.toByteArray());
+        EXPECT_EQ(expected.bytes[29], 5); // speaker
+        EXPECT_EQ(expected.bytes[30], 4); // microphone
+    }
+}
+
+TEST_F(ConfigDialogTest, ASettingsFileThatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(systemIni()).constData(), 0600), 0);
+    auto dlg = open();
+    EXPECT_EQ(texts(MessageKind::Error), QStringList{systemIni() + " is not a regular file"});
+    // The controls show what they show for a card without a file.
+    EXPECT_EQ(child<TrackBar>(dlg.get(), "trk_29")->position(), 5);
 }

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 struct CliRun
 {
@@ -16,9 +18,14 @@ struct CliRun
     QByteArray err;
 };
 
-CliRun runRovana(const QStringList &args)
+CliRun runRovana(const QStringList &args, const QString &programDir = QString())
 {
     QProcess p;
+    if (!programDir.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ROVANA_PROGRAM_DIR", programDir);
+        p.setProcessEnvironment(env);
+    }
     p.start(rovana::testing::binDir() + "/rovana", args);
     EXPECT_TRUE(p.waitForFinished(60000));
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
@@ -83,4 +90,38 @@ TEST(DeviceCliTest, ClockAndTimezones)
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
     });
     EXPECT_EQ(lines, sorted);
+}
+
+TEST(DeviceCliTest, SetOnACardWithoutSettingsStartsFromTheDialogsValues)
+{
+    QTemporaryDir dir;
+    const QString card = dir.path() + "/card";
+    const QString prog = dir.path() + "/prog"; // no env/conf.ini: the first zone is chosen
+    QDir().mkpath(card);
+    QDir().mkpath(prog + "/env");
+    ASSERT_EQ(runRovana({"device", "set", card, "recording_quality=1"}, prog).code, 0);
+    const CliRun show = runRovana({"device", "show", card});
+    ASSERT_EQ(show.code, 0) << show.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(show.out).object();
+    EXPECT_EQ(json["recording_quality"].toInt(), 1);
+    EXPECT_EQ(json["speaker_volume"].toInt(), 5);
+    EXPECT_EQ(json["microphone_level"].toInt(), 4);
+    EXPECT_EQ(json["time_zone"].toInt(), 0); // (UTC-12:00), the list's first entry
+    EXPECT_EQ(json["signature"].toString(), "");
+}
+
+TEST(DeviceCliTest, SpecialFilesUnderTheSettingsNameAreRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/__system_ini.cfg";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    for (const QStringList &args : {QStringList{"device", "show", dir.path()},
+                                    QStringList{"device", "set", dir.path(), "rgb_33=0"}}) {
+        const CliRun r = runRovana(args);
+        EXPECT_EQ(r.code, 1) << args.join(' ').toStdString();
+        EXPECT_EQ(r.err, "rovana: " + QFile::encodeName(file) + " is not a regular file\n");
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was replaced";
 }

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -204,6 +205,31 @@ TEST(TimeZonesTest, SystemListHasSeoulAndOnlyConvertibleTexts)
     const QStringList entries = BuildZoneEntries(displays);
     EXPECT_EQ(entries.size(), displays.size());
     EXPECT_TRUE(entries.first().startsWith("0000=")) << entries.first().toStdString();
+}
+
+// Zones that Qt's table knows only by an older IANA name than the system's database uses.
+TEST(TimeZonesTest, SystemListHasZonesKnownByTheirOlderNames)
+{
+    const QStringList entries = BuildZoneEntries(SystemZoneDisplays());
+    const struct
+    {
+        const char *entry;
+        int hourCode;
+    } cases[] = {
+        {"1730=(UTC+05:30) India Standard Time", 17},
+        {"1745=(UTC+05:45) Nepal Standard Time", 17},
+        {"1000=(UTC-02:00) Greenland Standard Time", 10},
+    };
+    for (const auto &c : cases) {
+        const int i = entries.indexOf(c.entry);
+        ASSERT_GE(i, 0) << c.entry;
+        EXPECT_EQ(TimeZoneHourCode(entries, i), c.hourCode);
+    }
+    QStringList names;
+    for (const QString &e : entries)
+        names << e.section(QLatin1Char(')'), 1);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size())
+        << "a Windows zone listed twice";
 }
 
 TEST(MemoryPresetsTest, BarWidthsAndLegend)

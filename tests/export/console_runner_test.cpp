@@ -1,5 +1,6 @@
 // The console runner with small real child processes.
 #include "export/TRunConsoleAndCaptureThread.h"
+#include "platform/FileNameBytes.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -99,6 +100,29 @@ TEST(ConsoleRunner, ApplicationNameWithArgumentListNeedsNoShell)
     const Report r = runAndWait("printf", {"%s|", text, "two words"});
     EXPECT_EQ(r.allOutput, text + "|two words|");
     EXPECT_FALSE(QFile::exists(marker));
+}
+
+// A clip whose name is not UTF-8 reaches the child program as that very file, whatever its
+// argument looks like; other such arguments arrive in their displayed form.
+TEST(ConsoleRunner, FilesNamedWithUndecodableBytesReachTheChild)
+{
+    QTemporaryDir dir;
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/\xff\xfe clip.avi";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "clip bytes", 10), 10);
+    ::close(fd);
+    const QString clip = PathFromBytes(raw);
+
+    const Report cat = runAndWait("cat", {clip});
+    EXPECT_TRUE(cat.outcome.succeeded()) << cat.allOutput.toStdString();
+    EXPECT_EQ(cat.allOutput, "clip bytes");
+    const Report twice = runAndWait("cat", {clip, clip}); // each file its own descriptor
+    EXPECT_EQ(twice.allOutput, "clip bytesclip bytes");
+
+    const Report echo = runAndWait("printf", {"%s", PathFromBytes("out_\xff.bmp")});
+    EXPECT_EQ(echo.allOutput, QString::fromUtf8("out_\xef\xbf\xbd.bmp"));
+    ::unlink(raw.constData()); // QTemporaryDir cannot name it
 }
 
 TEST(ConsoleRunner, ExitStatusIsHandedBack)

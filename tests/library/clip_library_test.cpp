@@ -6,6 +6,7 @@
 #include "library/ClipLibrary.h"
 #include "library/DriveMonitor.h"
 #include "library/ProbeCache.h"
+#include "platform/FileNameBytes.h"
 #include "library/TripList.h"
 #include "library/TripTreeModel.h"
 #include "platform/IniFile.h"
@@ -24,9 +25,12 @@
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <fcntl.h>
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace rovana;
 using namespace rovana::testing;
@@ -124,29 +128,65 @@ TEST_F(Library, TwoCardsFirstStartListsFirstCardAndRemembersIt)
     EXPECT_EQ(library->CardDriveText(), ""); // only read from an existing file
 }
 
-TEST_F(Library, RememberedCardAbsentLeavesTableEmptyUntilChosen)
+TEST_F(Library, RememberedCardNotAmongTheDrivesIsNotListed)
+{
+    // F is remembered but is no card drive now: gone, or its folder left readable outside
+    // the card roots. The first present card is listed instead.
+    const struct
+    {
+        const char *name;
+        bool folderLeft;
+    } cases[] = {{"gone", false}, {"folder left", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(E).removeRecursively();
+        QDir(F).removeRecursively();
+        makeCard(E, {"Normal/a.avi"});
+        if (c.folderLeft) {
+            makeCard(F, {"Normal/old.avi"});
+            setRoots({E, G});
+        }
+        WriteString(ConfIniPath(), "SDDRIVE", "DEFAULT", F);
+        WriteString(ConfIniPath(), "SDDRIVE", "DRIVETEXT", F);
+        library = NewLibrary();
+        startUp();
+        EXPECT_EQ(entries(), QStringList{E});
+        EXPECT_EQ(cboDrive.currentIndex(), 0);
+        EXPECT_EQ(library->CardRoot(), E);
+        EXPECT_EQ(paths(), QStringList{E + "Normal/a.avi"});
+        EXPECT_EQ(library->CardDriveText(), F);
+        // Start-up writes nothing: the remembered card stays remembered.
+        EXPECT_EQ(setting("DEFAULT"), F);
+        EXPECT_EQ(setting("DRIVETEXT"), F);
+    }
+    // No card at all: nothing is listed, not even the folder the remembered card left.
+    setRoots({G});
+    library = NewLibrary();
+    startUp();
+    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_EQ(library->RecordCount(), 0);
+}
+
+TEST_F(Library, RememberedCardListedButOtherDriveTextSelectsNone)
 {
     makeCard(E, {"Normal/a.avi"});
+    makeCard(F, {"Normal/f.avi"});
     WriteString(ConfIniPath(), "SDDRIVE", "DEFAULT", F);
-    WriteString(ConfIniPath(), "SDDRIVE", "DRIVETEXT", F);
+    WriteString(ConfIniPath(), "SDDRIVE", "DRIVETEXT", G);
     startUp();
-    EXPECT_EQ(entries(), QStringList{E});
     EXPECT_EQ(cboDrive.currentIndex(), -1);
-    EXPECT_EQ(library->RecordCount(), 0);
-    EXPECT_EQ(library->CardDriveText(), F);
+    EXPECT_EQ(paths(), QStringList{F + "Normal/f.avi"});
 
-    // Start-up writes nothing; the user's choice is remembered once its scan is in.
+    // The user's choice is remembered once its scan is in.
     cboDrive.setCurrentIndex(0);
-    EXPECT_EQ(setting("DEFAULT"), F);
     emit cboDrive.activated(0);
     EXPECT_TRUE(library->ScanPending());
     EXPECT_EQ(setting("DEFAULT"), F);
     library->WaitForScan();
     EXPECT_EQ(paths(), QStringList{E + "Normal/a.avi"});
-    EXPECT_EQ(library->FocusedRecordIndex(), 0);
     EXPECT_EQ(setting("DEFAULT"), E);
     EXPECT_EQ(setting("DRIVETEXT"), E);
-    EXPECT_EQ(library->CardDriveText(), F);
+    EXPECT_EQ(library->CardDriveText(), G);
 }
 
 TEST_F(Library, ArrivalAppendsAndRelistsFirstCard)
@@ -361,6 +401,13 @@ TEST_F(Library, CardFolderAppearingAndLeavingIsFollowed)
         << entries().join(' ').toStdString();
     library->WaitForScan();
     EXPECT_EQ(paths(), QStringList{G + "Normal/g.avi"});
+
+    // A card folder left empty (its file system unmounted) leaves as well.
+    ASSERT_TRUE(QDir(G + "Normal").removeRecursively());
+    ASSERT_TRUE(QDir(G).exists());
+    ASSERT_TRUE(waitUntil([&] { return entries().isEmpty(); }))
+        << entries().join(' ').toStdString();
+    EXPECT_EQ(library->RecordCount(), 0);
 }
 
 // Two drives of three clips (Normal, Event, Normal) made into card E: the "Trips" choice
@@ -429,6 +476,47 @@ TEST_F(Library, TripsChoiceListsDrivesAndThePlayerFollowsTheirClips)
 }
 
 } // namespace
+
+TEST_F(Library, NamesSortWithoutRegardToCaseAndNumbersByValue)
+{
+    const QStringList names{"below_half.avi", "Mixed.AvI", "UPPER.MP4", "clip10.avi",
+                            "clip9.avi",      "Clip2.avi", "alpha.mp4"};
+    makeCard(E, {});
+    for (const QString &n : names)
+        ASSERT_TRUE(MakeFile(E + "Normal/" + n));
+    startUp();
+    QAbstractItemModel *view = grdFilesTV.model();
+    auto column = [view] {
+        QStringList out;
+        for (int r = 0; r < view->rowCount(); ++r)
+            out << view->index(r, 0).data().toString();
+        return out;
+    };
+    grdFilesTV.sortByColumn(0, Qt::AscendingOrder);
+    const QStringList ascending{"alpha.mp4",  "below_half.avi", "Clip2.avi", "clip9.avi",
+                                "clip10.avi", "Mixed.AvI",      "UPPER.MP4"};
+    EXPECT_EQ(column(), ascending);
+    grdFilesTV.sortByColumn(0, Qt::DescendingOrder);
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(column(), descending);
+}
+
+TEST_F(Library, UndecodableNamesShowReplacementButKeepTheirBytes)
+{
+    makeCard(E, {});
+    const QByteArray raw = PathToBytes(E) + "Normal/\xff\xfe.avi";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    startUp();
+    ASSERT_EQ(library->RecordCount(), 1);
+    // The record's path names the file itself; the table shows U+FFFD.
+    EXPECT_EQ(PathToBytes(library->RecordPath(0)), raw);
+    EXPECT_EQ(grdFilesTV.model()->index(0, 0).data().toString(),
+              QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd.avi"));
+    ::unlink(raw.constData()); // QTemporaryDir cannot name it
+}
 
 // Which stream shows which camera, for each kind of clip and the streams a file really has.
 TEST(ClipKindTest, CameraStreamsFollowTheRecorderOrderWhenTheFileHasThem)

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace rovana;
 
 namespace {
@@ -103,4 +105,13 @@ TEST(IniFile, RefusedWriteRaisesAndLeavesTheFileWhole)
     SetWriteFault(nullptr);
     EXPECT_EQ(readText(ini), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no leftovers
+}
+
+TEST(IniFile, AFifoUnderTheFileNameReadsAsNoFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("conf.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_EQ(ReadInteger(path, "CONF", "SPEED", 7), 7);
+    EXPECT_EQ(ReadString(path, "SDDRIVE", "DEFAULT", "none"), "none");
 }

@@ -6,8 +6,11 @@
 #include "library/ClipCategory.h"
 #include "library/ClipFolderScan.h"
 #include "library/ClipLibrary.h"
+#include "library/MediaProbe.h"
 #include "library/ProbeCache.h"
 #include "make_sample_card/DamagedCard.h"
+#include "platform/FileCheck.h"
+#include "platform/FileNameBytes.h"
 #include "platform/Messages.h"
 #include "playback/FfmpegPlayer.h"
 #include "playback/VideoPanel.h"
@@ -27,6 +30,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
@@ -51,7 +55,8 @@ std::map<QString, QString> Snapshot(const QString &root)
                         QString::number(int(info.permissions()), 16);
         if (info.isFile()) {
             QFile f(info.filePath());
-            if (f.open(QIODevice::ReadOnly)) {
+            // Never opened blocking: the card holds a FIFO.
+            if (CheckRegularFile(info.filePath()) && f.open(QIODevice::ReadOnly)) {
                 QCryptographicHash hash(QCryptographicHash::Sha256);
                 hash.addData(&f);
                 entry += " " + QString::fromLatin1(hash.result().toHex());
@@ -88,6 +93,7 @@ protected:
     static void TearDownTestSuite()
     {
         ::chmod(QFile::encodeName(files.unreadableFolder), 0755);
+        ::unlink(files.oddNamedClip.constData()); // QTemporaryDir cannot name it
         delete dir;
         dir = nullptr;
     }
@@ -106,16 +112,27 @@ protected:
         EXPECT_EQ(Snapshot(root), before) << "viewing changed the card";
     }
 
-    // The clips a full catalogue should list: everything in readable category folders.
+    // The clips a full catalogue should list: every regular file named like a clip in the
+    // readable category folders, named by its bytes (QDir would lose undecodable ones).
     static QStringList ExpectedClips()
     {
         QStringList out;
         for (const char *folder : {"Normal", "Event", "Emergency"}) {
             if (QLatin1String(folder) == QLatin1String("Emergency") && !emergencyReadable)
                 continue;
-            const QDir d(root + "/" + folder);
-            for (const QString &name : d.entryList({"*.avi", "*.mp4"}, QDir::Files))
-                out << d.filePath(name);
+            const QByteArray d = PathToBytes(root) + "/" + folder;
+            DIR *dir = ::opendir(d.constData());
+            if (!dir)
+                continue;
+            while (const dirent *e = ::readdir(dir)) {
+                const QByteArray path = d + "/" + e->d_name;
+                const QByteArray suffix = QByteArray(e->d_name).right(4).toLower();
+                struct stat st;
+                if ((suffix == ".avi" || suffix == ".mp4") && ::stat(path.constData(), &st) == 0 &&
+                    S_ISREG(st.st_mode))
+                    out << PathFromBytes(path);
+            }
+            ::closedir(dir);
         }
         out.sort();
         return out;
@@ -148,9 +165,11 @@ TEST_F(DamagedCard, CatalogueListsEveryClipItCanRead)
             EXPECT_EQ(r.size, 0);
             EXPECT_EQ(r.info, QString()); // cannot be opened: no resolution
         }
-        if (p == files.indexMissing || p == files.telemetryCut)
+        if (p == files.indexMissing || p == files.telemetryCut ||
+            PathToBytes(p) == files.oddNamedClip)
             EXPECT_EQ(r.info, "HD") << p.toStdString(); // headers intact: 320x180 front
     }
+    EXPECT_TRUE(listed.contains(PathFromBytes(files.oddNamedClip)));
 
     // The window's own path: drive list, card settings, the start-up "All" scan.
     QTemporaryDir prog;
@@ -194,7 +213,7 @@ TEST_F(DamagedCard, UnreadableFolderIsSkippedForAnOrdinaryUser)
     QStringList listed;
     for (const QByteArray &line : rovana.readAllStandardOutput().split('\n'))
         if (!line.isEmpty())
-            listed << QDir::cleanPath(QString::fromUtf8(line.split('\t').value(4)));
+            listed << QDir::cleanPath(PathFromBytes(line.split('\t').value(4)));
     listed.sort();
     QStringList expected;
     for (const QString &p : ExpectedClips())
@@ -242,7 +261,7 @@ TEST_F(DamagedCard, TelemetryReadsOrFailsCleanly)
         SCOPED_TRACE(path.toStdString());
         ClipTelemetry telemetry;
         telemetry.fixes.resize(1);
-        const TelemetryReadResult r = ReadClipTelemetry(path.toStdString(), telemetry);
+        const TelemetryReadResult r = ReadClipTelemetry(PathToBytes(path).toStdString(), telemetry);
         if (!r.ok()) {
             EXPECT_FALSE(r.errorText.empty());
             EXPECT_EQ(telemetry.fixes.size(), 1u); // left as it was
@@ -262,6 +281,52 @@ TEST_F(DamagedCard, TelemetryReadsOrFailsCleanly)
             EXPECT_LT(telemetry.samples.size(), 20u);
         }
     }
+}
+
+// FIFOs, a link to one and a folder named like clips: nothing waits on them and nothing
+// reads them as clips.
+TEST_F(DamagedCard, SpecialFilesNamedLikeClipsAreRefusedAtOnce)
+{
+    for (const QString &path : {files.fifoClip, files.linkToFifo, files.folderClip}) {
+        SCOPED_TRACE(path.toStdString());
+        ClipTelemetry telemetry;
+        telemetry.fixes.resize(1);
+        const TelemetryReadResult r = ReadClipTelemetry(PathToBytes(path).toStdString(), telemetry);
+        EXPECT_EQ(r.status, TelemetryReadStatus::NotRegular);
+        EXPECT_EQ(telemetry.fixes.size(), 1u);
+        EXPECT_EQ(ProbeResolution(path), QString());
+        FfmpegPlayer player;
+        EXPECT_FALSE(player.Open(path, nullptr, nullptr));
+        QString message;
+        EXPECT_FALSE(CheckRegularFile(path, &message));
+        EXPECT_EQ(message, path + " is not a regular file");
+    }
+}
+
+// The window's start over this card when the program folder cannot be written: the refusal
+// is shown once, and the drive and its clips are listed all the same.
+TEST_F(DamagedCard, UnwritableProgramFolderStillListsTheCard)
+{
+    QTemporaryDir prog; // no env/ folder: conf.ini cannot be created, even by root
+    qputenv("ROVANA_PROGRAM_DIR", prog.path().toLocal8Bit());
+    qputenv("ROVANA_CARD_ROOTS", root.toLocal8Bit());
+    {
+        rovana::testing::LibraryControls ui;
+        const auto library = ui.NewLibrary();
+        library->FillDriveList();
+        library->ReadCardSettings();
+        library->ScanAtStartup();
+        library->WaitForProbes();
+        QStringList paths;
+        for (int i = 0; i < library->RecordCount(); ++i)
+            paths << QDir::cleanPath(library->RecordPath(i));
+        paths.sort();
+        EXPECT_EQ(paths, ExpectedClips());
+    }
+    qunsetenv("ROVANA_PROGRAM_DIR");
+    qunsetenv("ROVANA_CARD_ROOTS");
+    EXPECT_EQ(messages, QStringList{"Unable to write to " + prog.path() + "/env/conf.ini"});
+    EXPECT_FALSE(QFile::exists(prog.path() + "/env"));
 }
 
 TEST_F(DamagedCard, ConfigurationDialogLoadsTheShortSettingsFile)

@@ -3,6 +3,7 @@
 #include "telemetry/FixTime.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rovana::testing {
@@ -71,7 +72,6 @@ TEST(ReadClipTelemetry, ReportsFilesThatCannotBeOpened)
         const char *text;
     } cases[] = {
         {::testing::TempDir() + "/no such clip.avi", "No such file or directory"},
-        {::testing::TempDir(), "Is a directory"},
     };
     for (const auto &c : cases) {
         ClipTelemetry t = Previous();
@@ -80,6 +80,26 @@ TEST(ReadClipTelemetry, ReportsFilesThatCannotBeOpened)
         EXPECT_EQ(r.errorText, c.text);
         ExpectUnchanged(t);
     }
+}
+
+TEST(ReadClipTelemetry, RefusesSpecialFilesWithoutWaitingOnThem)
+{
+    // A FIFO without a writer would block an ordinary open forever.
+    const std::string fifo = ::testing::TempDir() + "/telemetry_fifo.avi";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string link = ::testing::TempDir() + "/telemetry_fifo_link.avi";
+    ::unlink(link.c_str());
+    ASSERT_EQ(::symlink(fifo.c_str(), link.c_str()), 0);
+    for (const std::string &path : {fifo, link, ::testing::TempDir(), std::string("/dev/zero")}) {
+        ClipTelemetry t = Previous();
+        const TelemetryReadResult r = ReadClipTelemetry(path, t);
+        EXPECT_EQ(r.status, TelemetryReadStatus::NotRegular) << path;
+        EXPECT_EQ(r.errorText, "is not a regular file");
+        ExpectUnchanged(t);
+    }
+    ::unlink(link.c_str());
+    ::unlink(fifo.c_str());
 }
 
 TEST(ReadClipTelemetry, ARiffFileWithoutChunksEmptiesBothTables)

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace rovana::sample {
 
@@ -69,6 +71,40 @@ bool CutTelemetry(const QString &path, QString *error)
     return Truncate(path, chunk + 8 + data / 2, error);
 }
 
+// Special files named like clips and a clip named with bytes that are not UTF-8 (made
+// through the system calls: Qt's file names cannot hold such bytes).
+bool AddHostileFiles(const QString &root, const QString &intactClip, DamagedCardFiles *f,
+                     QString *error)
+{
+    f->fifoClip = QDir(root).filePath("Normal/fifo.avi");
+    f->linkToFifo = QDir(root).filePath("Normal/link-to-fifo.avi");
+    f->folderClip = QDir(root).filePath("Event/folder.avi");
+    f->oddNamedClip = QFile::encodeName(QDir(root).filePath("Normal/")) + "\xff\xfe.avi";
+    const QByteArray fifo = QFile::encodeName(f->fifoClip);
+    if (::mkfifo(fifo.constData(), 0644) != 0 ||
+        ::symlink("fifo.avi", QFile::encodeName(f->linkToFifo).constData()) != 0 ||
+        ::mkdir(QFile::encodeName(f->folderClip).constData(), 0755) != 0) {
+        *error = "cannot make the special files under " + root;
+        return false;
+    }
+    QFile source(intactClip);
+    if (!source.open(QIODevice::ReadOnly)) {
+        *error = "cannot read " + intactClip;
+        return false;
+    }
+    const QByteArray bytes = source.readAll();
+    const int fd = ::open(f->oddNamedClip.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    const bool written =
+        fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
+    if (fd >= 0)
+        ::close(fd);
+    if (!written) {
+        *error = "cannot write the clip with an undecodable name under " + root;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool BuildDamagedCard(CardOptions options, DamagedCardFiles *files, QString *error)
@@ -94,6 +130,8 @@ bool BuildDamagedCard(CardOptions options, DamagedCardFiles *files, QString *err
     f.shortSettings = QDir(root).filePath("__system_ini.cfg");
     f.unreadableFolder = QDir(root).filePath("Emergency");
 
+    if (!AddHostileFiles(root, f.cutAtHalf, &f, error))
+        return false;
     if (!Truncate(f.cutAtHalf, QFileInfo(f.cutAtHalf).size() / 2, error) ||
         !Truncate(f.zeroBytes, 0, error) || !DropIndex(f.indexMissing, error) ||
         !CutTelemetry(f.telemetryCut, error) || !Truncate(f.shortSettings, 10, error))

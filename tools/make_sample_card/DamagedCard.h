@@ -17,6 +17,11 @@ struct DamagedCardFiles
     QString telemetryCut;     // Event/: a clip ending inside its "gsen" chunk
     QString shortSettings;    // __system_ini.cfg cut to 10 bytes
     QString unreadableFolder; // Emergency/, mode 000 (still readable for root)
+    // Files that look like clips by name but are something else, or whose name is not UTF-8.
+    QString fifoClip;        // Normal/fifo.avi, a FIFO nobody writes to
+    QString linkToFifo;      // Normal/link-to-fifo.avi, a symbolic link to it
+    QString folderClip;      // Event/folder.avi, a folder
+    QByteArray oddNamedClip; // Normal/ + bytes FF FE + ".avi": an intact copy of a clip
 };
 
 // Builds the card at options.root (at least two clips per category) and damages it. False
