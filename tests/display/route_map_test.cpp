@@ -1,7 +1,10 @@
 #include "display/PositionSync.h"
 #include "display/RouteMap.h"
 #include "display/RouteThinning.h"
+#include "display/SensorGraph.h"
 #include "display/TileSchemeHandler.h"
+#include "display/TripDriveView.h"
+#include "support/sample_card.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -9,6 +12,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -303,6 +307,63 @@ TEST(RouteMap, TripRouteDrivenPartAndClick)
     // Cleared: the clip's line is back.
     m.map.ClearTripRoute();
     EXPECT_TRUE(m.Eval("rovana.tripLayer === null && rovana.map.hasLayer(rovana.route)").toBool());
+}
+
+TEST(RouteMap, ATripsWholeDriveIsReadInTheBackgroundAndFollowsTheTripTime)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/card/";
+    ASSERT_TRUE(rovana::testing::makeSampleCard(root, {"--drive", "4"}));
+    // The drive's clips in start order, each starting at the time in its name.
+    Trip trip;
+    QStringList paths;
+    for (const char *folder : {"Normal", "Event", "Emergency"})
+        for (const QString &name : QDir(root + folder).entryList({"*.avi"}, QDir::Files))
+            paths << root + folder + "/" + name;
+    std::sort(paths.begin(), paths.end(), [](const QString &a, const QString &b) {
+        return QFileInfo(a).fileName() < QFileInfo(b).fileName();
+    });
+    ASSERT_GE(paths.size(), 2);
+    for (const QString &path : paths) {
+        const QDateTime start =
+            QDateTime::fromString(QFileInfo(path).fileName().left(15), "yyyyMMdd_HHmmss");
+        ASSERT_TRUE(start.isValid()) << path.toStdString();
+        trip.clips.push_back({path, ClipCategory::Normal, start.toMSecsSinceEpoch(), -1});
+    }
+    for (int i = 0; i + 1 < trip.clips.size(); ++i)
+        trip.clips[i].lengthMs = trip.clips[i + 1].startMs - trip.clips[i].startMs;
+    trip.clips.back().lengthMs = trip.clips.front().lengthMs;
+    trip.startMs = trip.clips.front().startMs;
+    trip.endMs = trip.clips.back().endMs();
+
+    MapCorner m;
+    SensorGraph graph;
+    TripDriveView drive(&m.map, &graph);
+    ASSERT_TRUE(m.StartAndWait());
+    QSignalSpy shown(&drive, &TripDriveView::shown);
+    drive.ShowTrip(trip);
+    ASSERT_TRUE(shown.wait(30000));
+    // Every clip's fixes, in trip time, reaching into the last clip.
+    ASSERT_FALSE(drive.route().empty());
+    for (std::size_t i = 1; i < drive.route().size(); ++i)
+        ASSERT_LT(drive.route()[i - 1].tripMs, drive.route()[i].tripMs);
+    EXPECT_GE(drive.route().back().tripMs, trip.clips.back().startMs - trip.startMs);
+    EXPECT_TRUE(drive.GraphShown());
+    const int drawn = int(m.map.tripPointsDrawn());
+    EXPECT_EQ(m.Eval("rovana.tripAhead.getLatLngs().length").toInt(), drawn);
+
+    // Half way through the trip about half the line is drawn as driven.
+    drive.Follow(trip.lengthMs() / 2);
+    const int driven = m.Eval("rovana.tripDriven.getLatLngs().length").toInt();
+    EXPECT_GT(driven, drawn / 4);
+    EXPECT_LT(driven, drawn * 3 / 4);
+
+    // The next clip of the same trip reads nothing again; a lone clip clears the drive.
+    drive.ShowTrip(trip);
+    EXPECT_FALSE(shown.wait(500));
+    drive.Clear();
+    EXPECT_FALSE(drive.Active());
+    EXPECT_TRUE(m.Eval("rovana.tripLayer === null").toBool());
 }
 
 TEST(RouteMap, TheRouteReachesThePageExactlyAndInOrder)
