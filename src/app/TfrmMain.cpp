@@ -16,8 +16,8 @@
 #include "platform/ProgramDir.h"
 #include "playback/LayoutSession.h"
 #include "playback/MediaPlayer.h"
-#include "playback/PicturePanels.h"
 #include "playback/PictureControls.h"
+#include "playback/PicturePanels.h"
 #include "playback/PlayerSession.h"
 #include "playback/VideoPanel.h"
 #include "widgets/CompassView.h"
@@ -34,8 +34,8 @@
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
@@ -57,6 +57,12 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
 TfrmMain::~TfrmMain()
 {
     qApp->removeEventFilter(this);
+    // The audio hook reaches into this window from the audio thread: playback ends before the
+    // members it uses go (a window destroyed without a close, as in tests, still plays).
+    if (playFront) {
+        playFront->Stop(true);
+        playFront->SetOnAudioHook({});
+    }
 }
 
 void TfrmMain::FormCreate()
@@ -217,9 +223,9 @@ void TfrmMain::LeaveFullView()
     fullViewActive = false;
     showNormal();
     resize(NormalWidth, NormalHeight);
-    for (QWidget *w : {static_cast<QWidget *>(pnlTop), pnlBox, static_cast<QWidget *>(pnlControl),
-                       Panel3, static_cast<QWidget *>(pnlCompass),
-                       static_cast<QWidget *>(pnlPictures)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(pnlTop), pnlBox, static_cast<QWidget *>(pnlControl), Panel3,
+          static_cast<QWidget *>(pnlCompass), static_cast<QWidget *>(pnlPictures)})
         w->show();
     layouts->EndRearView();
     btnBright->setChecked(false);
@@ -290,9 +296,8 @@ bool TfrmMain::FormKeyPress(int key)
         return true;
     case Qt::Key_I:
     case Qt::Key_O:
-        GuardHandler([this, key] {
-            key == Qt::Key_I ? videoExport->MarkIn() : videoExport->MarkOut();
-        });
+        GuardHandler(
+            [this, key] { key == Qt::Key_I ? videoExport->MarkIn() : videoExport->MarkOut(); });
         return true;
     case Qt::Key_BracketRight:
     case Qt::Key_BracketLeft:
