@@ -57,10 +57,10 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent)
 TfrmMain::~TfrmMain()
 {
     qApp->removeEventFilter(this);
-    // The audio hook reaches into this window from the audio thread: playback ends before the
-    // members it uses go (a window destroyed without a close, as in tests, still plays).
+    // The audio hook reaches into this window from the audio thread: it is detached before
+    // the members it uses go (a window destroyed without a close, as in tests, still plays).
     if (playFront) {
-        playFront->Stop(true);
+        playFront->SetAudioHook(false);
         playFront->SetOnAudioHook({});
     }
 }
