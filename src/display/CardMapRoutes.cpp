@@ -1,5 +1,6 @@
 #include "display/CardMapRoutes.h"
 
+#include "display/RouteThinning.h"
 #include "library/CardDrives.h"
 #include "library/ClipCategory.h"
 #include "library/ClipRowCache.h"
@@ -107,7 +108,7 @@ QString ShowCardRoutesScript(const std::vector<CardRoute> &routes, bool fit)
             for (const TrackPoint &p : clip->points)
                 points.push_back({p.latitude, p.longitude});
         // AddRoutePointsScript writes "AddRoutePoints([...]);": its array is what is needed.
-        const QString call = AddRoutePointsScript(points);
+        const QString call = AddRoutePointsScript(ThinRoute(points, kCardRouteToleranceDegrees));
         script += QStringLiteral(",\"points\":") +
                   call.mid(int(qstrlen("AddRoutePoints(")),
                            call.size() - int(qstrlen("AddRoutePoints(")) - 2) +

@@ -51,7 +51,13 @@ std::optional<ClipMoment> MomentOnRoute(const CardRoute &route, double latitude,
 std::vector<ClipMoment> ClipsPassingNear(const std::vector<TrackRef> &tracks, double latitude,
                                          double longitude, double radiusMetres);
 
-// The page call that draws the routes (ShowCardRoutes); `fit` zooms the map to them.
+// How far a drive's line may stray from its fixes on the card map: about a metre, under a
+// pixel up to zoom 17. A card's drives hold tens of thousands of fixes; the page would take
+// most of a second to take them all in and shows nothing more for them.
+inline constexpr double kCardRouteToleranceDegrees = 1e-5;
+
+// The page call that draws the routes (ShowCardRoutes), each drive's points thinned to
+// kCardRouteToleranceDegrees; `fit` zooms the map to them.
 QString ShowCardRoutesScript(const std::vector<CardRoute> &routes, bool fit);
 
 // Everything the card map shows of a card, read in one go (worker thread).

@@ -96,10 +96,11 @@ void CardMapWindow::pageLoaded(bool ok)
 {
     if (!ok || mapReady_)
         return;
-    runScript(DoMapScript(DefaultMapPoint, 12, RouteMap::CurrentTileUrl(),
-                          RouteMap::CurrentTileOptions()));
+    // The map without tiles first: routes already read are drawn before any tile is asked for.
+    runScript(DoMapScript(DefaultMapPoint, 12, QString(), QString()));
     mapReady_ = true;
     showRoutesWhenReady();
+    showTiles();
 }
 
 void CardMapWindow::dataLoaded()
@@ -131,8 +132,6 @@ void CardMapWindow::showRoutesWhenReady()
 {
     if (!mapReady_ || !dataReady_)
         return;
-    // The tiles may have been changed since the page was made.
-    runScript(SetTilesScript(RouteMap::CurrentTileUrl(), RouteMap::CurrentTileOptions()));
     const bool fit = shownCard_ != data_.cardRoot;
     shownCard_ = data_.cardRoot;
     view_->page()->runJavaScript(ShowCardRoutesScript(data_.routes, fit), [this](const QVariant &) {
@@ -140,6 +139,19 @@ void CardMapWindow::showRoutesWhenReady()
         routesShown_ = true;
         emit routesShown();
     });
+    showTiles();
+}
+
+void CardMapWindow::showTiles()
+{
+    // Only when they are not on the page yet or were changed since: each new layer asks for
+    // every tile again.
+    const QString tiles =
+        SetTilesScript(RouteMap::CurrentTileUrl(), RouteMap::CurrentTileOptions());
+    if (tiles != tilesOnPage_) {
+        runScript(tiles);
+        tilesOnPage_ = tiles;
+    }
 }
 
 void CardMapWindow::routeClicked(int route, double latitude, double longitude)

@@ -61,6 +61,7 @@ private:
     void pageLoaded(bool ok);
     void dataLoaded();
     void showRoutesWhenReady();
+    void showTiles();
     void routeClicked(int route, double latitude, double longitude);
     void placeAsked(double latitude, double longitude);
     void runScript(const QString &script);
@@ -78,6 +79,7 @@ private:
     bool routesShown_ = false;
     bool routesOnPage_ = false; // data_'s routes are drawn on the page
     QString shownCard_;         // the card the map was last fitted to
+    QString tilesOnPage_;       // the tile layer's call last run on the page
 };
 
 } // namespace rovana

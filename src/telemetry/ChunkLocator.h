@@ -4,6 +4,8 @@
 
 namespace rovana {
 
+class ClipReader;
+
 struct TelemetryChunkOffsets
 {
     int64_t gps = -1;  // offset of the "gps0" chunk, -1 when there is none
@@ -26,5 +28,7 @@ bool FindTelemetryChunks(int fd, TelemetryChunkOffsets &out, bool gps = true, bo
 // does, so the result is the anchored search's wherever the structure does not settle it.
 // Returns false when reading fails (errno tells why).
 bool LocateTelemetryChunks(int fd, int64_t fileSize, TelemetryChunkOffsets &out);
+// The same, the structure read through `reader` (which keeps what it read).
+bool LocateTelemetryChunks(ClipReader &reader, TelemetryChunkOffsets &out);
 
 } // namespace rovana

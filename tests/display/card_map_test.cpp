@@ -57,7 +57,7 @@ QJsonArray ScriptRoutes(const QString &script)
 
 TEST(CardMapRoutes, OneRoutePerTripWithFixesEachInTheNextColour)
 {
-    const TrackRef a1 = MakeTrack("/c/Normal/a1.avi", {{37.5, 127.0, 0}, {37.5, 127.001, 1}});
+    const TrackRef a1 = MakeTrack("/c/Normal/a1.avi", {{37.4995, 127.0, 0}, {37.5, 127.001, 1}});
     const TrackRef a2 = MakeTrack("/c/Normal/a2.avi", {{37.5, 127.002, 0}, {37.5, 127.003, 1}});
     const TrackRef noFix = MakeTrack("/c/Event/b.avi", {});
     const TrackRef c1 = MakeTrack("/c/Normal/c1.avi", {{35.1, 129.0, 0}, {35.1001, 129.0, 1}});
@@ -84,13 +84,14 @@ TEST(CardMapRoutes, OneRoutePerTripWithFixesEachInTheNextColour)
     EXPECT_EQ(moment->path, a2->path);
     EXPECT_NEAR(moment->seconds, 0.5, 0.01);
 
-    // What the page is sent: labels, colours and every point of a drive in order.
+    // What the page is sent: labels, colours and a drive's points in order, thinned: the
+    // point on the straight stretch goes, the bend and both ends stay.
     const QJsonArray sent = ScriptRoutes(ShowCardRoutesScript(routes, true));
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[0].toObject()["label"].toString(), "2024-03-15 10:30:00");
     EXPECT_EQ(sent[1].toObject()["colour"].toString(), routes[1].colour);
     EXPECT_EQ(QJsonDocument(sent[0].toObject()["points"].toArray()).toJson(QJsonDocument::Compact),
-              QByteArray("[37.5,127,37.5,127.001,37.5,127.002,37.5,127.003]"));
+              QByteArray("[37.4995,127,37.5,127.001,37.5,127.003]"));
 }
 
 TEST(CardMapRoutes, ClipsRecordedBackToBackJoinOneDriveByTheLengthOfTheirFixes)
@@ -163,7 +164,7 @@ TEST(CardMapWindow, DrawsEveryDriveAndPlaysTheOneClickedOrFoundByPlace)
 
     // Two lines in two colours, each labelled with its drive's start.
     const QVariantList strokes = Eval(window.View(), "rovana.cardLayer.getLayers().map(function(l){"
-                                                     "return l._path.getAttribute('stroke');})")
+                                                     "return l.options.color;})")
                                      .toList();
     EXPECT_EQ(strokes, (QVariantList{CardRouteColours()[0], CardRouteColours()[1]}));
     EXPECT_EQ(
