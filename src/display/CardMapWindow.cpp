@@ -164,10 +164,13 @@ void CardMapWindow::routeClicked(int route, double latitude, double longitude)
 
 void CardMapWindow::placeAsked(double latitude, double longitude)
 {
-    QMenu menu(this);
-    QAction *search = menu.addAction(tr("Clips passing here"));
-    if (menu.exec(QCursor::pos()) == search)
-        SearchPlace(latitude, longitude);
+    // Shown without waiting in a loop of its own: the page's call returns at once.
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("mnuCardMapPlace"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu->addAction(tr("Clips passing here")), &QAction::triggered, this,
+            [this, latitude, longitude] { SearchPlace(latitude, longitude); });
+    menu->popup(QCursor::pos());
 }
 
 void CardMapWindow::SearchPlace(double latitude, double longitude)
