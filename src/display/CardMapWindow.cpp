@@ -51,6 +51,8 @@ CardMapWindow::CardMapWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     view_ = new QWebEngineView(split);
     view_->setObjectName(QStringLiteral("CardMapBrowser"));
     view_->setPage(new QWebEnginePage(RouteMap::MapProfile(), view_));
+    // A right click on the map is the place search's, not the browser's menu (Back, Reload…).
+    view_->setContextMenuPolicy(Qt::NoContextMenu);
     lstResults_ = new QListWidget(split);
     lstResults_->setObjectName(QStringLiteral("lstPlaceClips"));
     lstResults_->hide();
@@ -188,7 +190,14 @@ void CardMapWindow::SearchPlace(double latitude, double longitude)
                                  .arg(int(m.metres + 0.5)));
     if (results_.empty())
         lstResults_->addItem(tr("No clip passes within %1 m of this place.").arg(radius));
-    lstResults_->show();
+    if (lstResults_->isHidden()) {
+        // The list takes a quarter of the width when it first appears; the map keeps the rest.
+        lstResults_->show();
+        if (auto *split = qobject_cast<QSplitter *>(lstResults_->parentWidget())) {
+            const int width = split->width();
+            split->setSizes({width - width / 4, width / 4});
+        }
+    }
 }
 
 } // namespace rovana
