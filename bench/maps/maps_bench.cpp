@@ -174,17 +174,26 @@ QString MakeCard()
     return root;
 }
 
-// Shows the card and waits for its routes on the page; the time taken in milliseconds.
-double TimedCardMap(CardMapWindow &window, const QString &root)
+// Shows the card and waits for its routes on the page; the time taken in milliseconds, and in
+// `firstMs` when the first drives read were on the page (-1: none before the whole card).
+double TimedCardMap(CardMapWindow &window, const QString &root, double *firstMs = nullptr)
 {
     QEventLoop loop;
     QObject::connect(&window, &CardMapWindow::routesShown, &loop, &QEventLoop::quit);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     QElapsedTimer t;
     t.start();
+    double first = -1;
+    const QMetaObject::Connection part = QObject::connect(&window, &CardMapWindow::partShown, [&] {
+        if (first < 0)
+            first = t.nsecsElapsed() / 1e6;
+    });
     window.ShowCard(root);
     if (!window.Shown())
         loop.exec();
+    QObject::disconnect(part);
+    if (firstMs)
+        *firstMs = first;
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -220,7 +229,8 @@ void BenchCardMapAndSearch(QString root)
 
     ClipTrackCache::Shared().Clear();
     DropFileCache();
-    const double cold = TimedCardMap(window, root);
+    double coldFirst = -1;
+    const double cold = TimedCardMap(window, root, &coldFirst);
     std::vector<double> warm;
     for (int i = 0; i < 11; ++i)
         warm.push_back(TimedCardMap(window, root));
@@ -258,6 +268,7 @@ void BenchCardMapAndSearch(QString root)
                 "%.1f ms; new/reference = %.2f\n",
                 Median(fresh), Median(freshEmpty), Median(fresh) - Median(freshEmpty),
                 Median(fresh) / Median(freshEmpty));
+    std::printf("card map: cold, the first drives read on the map after %.1f ms\n", coldFirst);
     std::printf("card map: cold %.1f ms, warm median %.1f ms; reference (plain read of every "
                 "clip's telemetry) %.1f ms; cold/reference = %.2f, warm/reference = %.3f\n",
                 cold, Median(warm), plainMs, cold / plainMs, Median(warm) / plainMs);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPromise>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -70,6 +71,8 @@ CardMapWindow::CardMapWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(bridge_, &CardMapBridge::placeAskedAt, this, &CardMapWindow::placeAsked);
     connect(view_, &QWebEngineView::loadFinished, this, &CardMapWindow::pageLoaded);
     connect(&loading_, &QFutureWatcher<CardMapData>::finished, this, &CardMapWindow::dataLoaded);
+    connect(&loading_, &QFutureWatcher<CardMapData>::resultReadyAt, this,
+            &CardMapWindow::partLoaded);
     connect(lstResults_, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
         const int row = lstResults_->row(item);
         if (row >= 0 && row < int(results_.size()))
@@ -90,8 +93,25 @@ void CardMapWindow::ShowCard(const QString &cardRoot)
     dataReady_ = false;
     routesShown_ = false;
     lblStatus_->setText(tr("Reading the GPS tracks of the card's clips…"));
-    loading_.setFuture(
-        QtConcurrent::run([cardRoot] { return LoadCardMap(cardRoot, ClipTrackCache::Shared()); }));
+    // The drives read so far come first (a slow card), the whole card last.
+    loading_.setFuture(QtConcurrent::run([cardRoot](QPromise<CardMapData> &promise) {
+        promise.addResult(
+            LoadCardMap(cardRoot, ClipTrackCache::Shared(),
+                        [&promise](const CardMapData &part) { promise.addResult(part); }));
+    }));
+}
+
+void CardMapWindow::partLoaded(int index)
+{
+    const CardMapData part = loading_.resultAt(index);
+    if (part.complete)
+        return; // taken when the read has finished
+    data_ = part;
+    lblStatus_->setText(tr("Reading the GPS tracks of the card's clips… %1 of %2")
+                            .arg(part.clipsRead)
+                            .arg(part.clipCount));
+    if (mapReady_)
+        drawRoutes(true, [this] { emit partShown(); });
 }
 
 void CardMapWindow::pageLoaded(bool ok)
@@ -101,13 +121,16 @@ void CardMapWindow::pageLoaded(bool ok)
     // The map without tiles first: routes already read are drawn before any tile is asked for.
     runScript(DoMapScript(DefaultMapPoint, 12, QString(), QString()));
     mapReady_ = true;
-    showRoutesWhenReady();
+    if (dataReady_)
+        showRoutesWhenReady();
+    else if (!data_.complete)
+        drawRoutes(true, [this] { emit partShown(); }); // the drives read so far
     showTiles();
 }
 
 void CardMapWindow::dataLoaded()
 {
-    CardMapData loaded = loading_.result();
+    CardMapData loaded = loading_.resultAt(loading_.future().resultCount() - 1);
     // The same card with every clip unchanged: the routes on the page stand as they are.
     const bool unchanged =
         routesOnPage_ && loaded.cardRoot == data_.cardRoot && loaded.tracks == data_.tracks;
@@ -134,13 +157,27 @@ void CardMapWindow::showRoutesWhenReady()
 {
     if (!mapReady_ || !dataReady_)
         return;
-    const bool fit = shownCard_ != data_.cardRoot;
+    // A card read in steps was fitted to its first drives: fitted again to the whole.
+    const bool fit = shownCard_ != data_.cardRoot || fitWhole_;
     shownCard_ = data_.cardRoot;
-    view_->page()->runJavaScript(ShowCardRoutesScript(data_.routes, fit), [this](const QVariant &) {
+    fitWhole_ = false;
+    drawRoutes(fit, [this] {
         routesOnPage_ = true;
         routesShown_ = true;
         emit routesShown();
     });
+}
+
+void CardMapWindow::drawRoutes(bool fit, std::function<void()> drawn)
+{
+    if (!data_.complete)
+        fitWhole_ = true;
+    routesOnPage_ = false;
+    view_->page()->runJavaScript(ShowCardRoutesScript(data_.routes, fit),
+                                 [drawn](const QVariant &) {
+                                     if (drawn)
+                                         drawn();
+                                 });
     showTiles();
 }
 

@@ -119,6 +119,44 @@ TEST(CardMapRoutes, ClipsRecordedBackToBackJoinOneDriveByTheLengthOfTheirFixes)
     EXPECT_EQ(trips[1].clips.size(), 1);
 }
 
+TEST(CardMapRoutes, ASlowCardHandsOverTheDrivesReadSoFarInRecordingOrder)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/card/";
+    // One drive across the folders: the catalogue lists Normal before Event.
+    WriteTrackClip(root + "Normal/20240315_103000_NOR.avi", EastFrom(37.5, 127.0, 10));
+    WriteTrackClip(root + "Event/20240315_103010_EVT.avi", EastFrom(37.5, 127.003, 10));
+    WriteTrackClip(root + "Normal/20240315_103020_NOR.avi", EastFrom(37.5, 127.006, 10));
+    ClipTrackCache cache;
+    std::vector<CardMapData> parts;
+    const CardMapData whole = LoadCardMap(
+        root, cache, [&](const CardMapData &part) { parts.push_back(part); }, 1, 0);
+
+    ASSERT_EQ(parts.size(), 2u); // after the first and second clip; the third ends the read
+    const QStringList names{"20240315_103000_NOR.avi", "20240315_103010_EVT.avi"};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(parts[i].complete);
+        EXPECT_EQ(parts[i].clipsRead, int(i) + 1);
+        EXPECT_EQ(parts[i].clipCount, 3);
+        ASSERT_EQ(parts[i].tracks.size(), i + 1);
+        EXPECT_TRUE(parts[i].tracks.back()->path.endsWith(names[int(i)]));
+        ASSERT_EQ(parts[i].routes.size(), 1u);
+        EXPECT_EQ(parts[i].routes[0].clips.size(), i + 1);
+    }
+    EXPECT_TRUE(whole.complete);
+    ASSERT_EQ(whole.tracks.size(), 3u); // the catalogue's order
+    EXPECT_TRUE(whole.tracks[1]->path.endsWith("Normal/20240315_103020_NOR.avi"));
+    ASSERT_EQ(whole.routes.size(), 1u);
+    EXPECT_EQ(whole.routes[0].clips.size(), 3u);
+
+    // Read at once when the hand-overs would come too often to be worth drawing.
+    parts.clear();
+    LoadCardMap(
+        root, cache, [&](const CardMapData &part) { parts.push_back(part); }, 1, 60000);
+    EXPECT_TRUE(parts.empty());
+}
+
 namespace {
 
 const bool kSchemeRegistered = (TileSchemeHandler::RegisterScheme(), true);
