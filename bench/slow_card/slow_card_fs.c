@@ -222,8 +222,11 @@ static int card_read(const char *path, char *buf, size_t size, off_t offset,
     sleep_until_ns(done);
     const int64_t woke = now_ns();
     pthread_mutex_lock(&card_mutex);
-    if (busy_until_ns == done && woke > done)
-        late_ns = woke - done;
+    // Only a reply held past both the card's time and the request's arrival was late: credit
+    // already given is not passed on again.
+    const int64_t due = done > arrived ? done : arrived;
+    if (busy_until_ns == done && woke > due)
+        late_ns = woke - due;
     pthread_mutex_unlock(&card_mutex);
     return (int)n;
 }
