@@ -327,8 +327,10 @@ int main(int argc, char **argv)
     fargs.argc -= 1;
     fuse_opt_add_arg(&fargs, "-f");
     fuse_opt_add_arg(&fargs, "-o");
-    fuse_opt_add_arg(&fargs, "ro,max_read=" XSTR(
-                                 MAX_READ) ",max_threads=16,default_permissions,fsname=slow_card");
+    fuse_opt_add_arg(
+        &fargs,
+        "ro,max_read=" XSTR(
+            MAX_READ) ",max_threads=16,max_idle_threads=16,default_permissions,fsname=slow_card");
     const int rc = fuse_main(fargs.argc, fargs.argv, &card_ops, NULL);
     write_stats();
     fuse_opt_free_args(&fargs);
