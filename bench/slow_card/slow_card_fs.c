@@ -9,9 +9,12 @@
 // counted per file and written to FILE as JSON ({"bytes": {"/x": N}, "reads": {"/x": N}})
 // whenever a file is closed, so a bench can tell how much of a clip a program read.
 //
-// The default latency of 0.5 ms is what one read command costs through a USB 2.0 card reader
-// (mass-storage command and status transfers around a READ(10), measured 0.3-1 ms on common
-// readers); the transfers themselves are at most 128 KiB, as such readers split them.
+// The default latency of 0.5 ms is what one read command typically costs through a USB card
+// reader (the mass-storage command and status transfers around each READ, usually 0.3-1 ms);
+// the transfers themselves are at most 128 KiB, as such readers split them. The bandwidth is
+// the card's transfer rate: with the latency on top, a whole-file read of 128 KiB requests
+// runs at about 87% of it (40 MB/s: 35 MB/s plus the FUSE round trip), which the bench
+// measures side by side.
 #define FUSE_USE_VERSION 31
 
 #include <dirent.h>
