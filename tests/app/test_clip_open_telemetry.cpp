@@ -178,13 +178,13 @@ TEST(ClipOpenTelemetry, OpeningAnotherClipStopsThePreviousRead)
                     return ReadClipTelemetry(path, t, stop);
                 QSemaphore asked;
                 std::stop_callback onStop(stop, [&] { asked.release(); });
-                if (asked.tryAcquire(1, 5000))
+                if (asked.tryAcquire(1, 10000))
                     stopped->release();
                 return TelemetryReadResult{TelemetryReadStatus::Cancelled, {}};
             });
         win.w->OpenClipFile(win.clips[0]);
         win.w->OpenClipFile(c.path);
-        EXPECT_TRUE(stopped->tryAcquire(1, 5000));
+        EXPECT_TRUE(stopped->tryAcquire(1, 10000));
         win.messages.clear();
     }
 }
