@@ -6,8 +6,9 @@
 #   - the bytes the telemetry read took from the card;
 #   - the main window's OpenClipFile to first picture against
 #     `ffmpeg -i CLIP -map 0:0 -frames:v 1 -f null -` on the same mount.
-# Needs /dev/fuse, ffmpeg, xvfb and a build with the bench_slow_card and slow_card_fs targets
-# (the latter is built where libfuse3-dev is installed).
+# Needs /dev/fuse, ffmpeg, xvfb and a build with the bench_slow_card target. The card is served
+# by slow_card_fs (built where libfuse3-dev is installed); without it by slow_card_fs.py
+# (python3-fusepy), which reaches only about 27 MB/s and adds latency of its own.
 #
 #   bench/slow_card/run.sh [BUILD_DIR] [--rate MBPS] [--latency MS] [--rounds N] [--work DIR]
 set -euo pipefail
@@ -30,8 +31,11 @@ done
 bench="$build/bin/bench_slow_card"
 [ -x "$bench" ] || bench="$build/bench/slow_card/bench_slow_card"
 [ -x "$bench" ] || { echo "build the bench_slow_card target first" >&2; exit 2; }
-cardfs="$build/bin/slow_card_fs"
-[ -x "$cardfs" ] || { echo "build the slow_card_fs target first (needs libfuse3-dev)" >&2; exit 2; }
+cardfs=("$build/bin/slow_card_fs")
+if [ ! -x "${cardfs[0]}" ]; then
+  echo "slow_card_fs is not built (needs libfuse3-dev): serving the card with slow_card_fs.py" >&2
+  cardfs=(/usr/bin/python3 "$here/slow_card_fs.py")
+fi
 [ -e /dev/fuse ] || { echo "/dev/fuse is missing: no FUSE here" >&2; exit 2; }
 
 mkdir -p "$work/card" "$work/mnt"
@@ -52,7 +56,7 @@ size=$(stat -c %s "$clip")
 stats="$work/stats.json"
 rm -f "$stats"
 mountpoint -q "$work/mnt" && umount "$work/mnt"
-"$cardfs" "$work/card" "$work/mnt" --rate "$rate" --latency "$latency" --stats "$stats" &
+"${cardfs[@]}" "$work/card" "$work/mnt" --rate "$rate" --latency "$latency" --stats "$stats" &
 fs=$!
 cleanup() { umount "$work/mnt" 2>/dev/null || fusermount -u "$work/mnt" 2>/dev/null || true; wait "$fs" 2>/dev/null || true; }
 trap cleanup EXIT
@@ -67,7 +71,7 @@ now() { date +%s.%N; }
 ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) * 1000 }'; }
 ratio() { awk -v a="$1" -v b="$2" -v k="$3" 'BEGIN { printf "%.2f", k * a / b }'; }
 
-echo "clip: $size bytes, card at $rate MB/s and $latency ms a read, $rounds rounds ($(nproc) cores, machine shared: busy)"
+echo "clip: $size bytes, card at $rate MB/s and $latency ms a read ($(basename "${cardfs[-1]}")), $rounds rounds ($(nproc) cores, machine shared: busy)"
 printf '%-6s %14s %14s %10s %14s %16s %14s %14s\n' round whole_read_ms telemetry_ms ratio telemetry_B \
   ffmpeg_pic_ms viewer_pic_ms ratio
 for r in $(seq "$rounds"); do
