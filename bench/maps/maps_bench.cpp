@@ -7,14 +7,17 @@
 //      is given): from ShowCard to the routes drawn on the page, cold (nothing remembered)
 //      and warm (the second look); the reference is reading every clip's telemetry once in
 //      a plain loop. Then new windows showing the remembered tracks, page load included,
-//      against new windows of a card without clips (the page alone). CARD_ROOT may be a
-//      card served by bench/slow_card/slow_card_fs.py.
-//   --no-tiles leaves out the first.
+//      against new windows of a card without clips (the page alone).
 //   3. Place search over the 500 remembered tracks: median of 101 searches at points of the
 //      tracks; the reference is the distance from every fix to the place (haversine).
-// BENCH_DROP_CACHES=1 (root only) drops the file cache before the cold passes.
+// --no-tiles leaves out the first. BENCH_DROP_CACHES=1 (root only) drops the file cache
+// before the cold passes.
 //
 //   QT_QPA_PLATFORM=offscreen bench_maps      (or under xvfb-run)
+//
+// The slow card: the 500-clip card served at 40 MB/s by the slow-card bench's server
+// (build/bin/slow_card_fs, or bench/slow_card/slow_card_fs.py where it is not built):
+//   slow_card_fs /tmp/rovana-bench-card-500 MNT --rate 40 &  bench_maps --no-tiles MNT
 #include "display/CardMapWindow.h"
 #include "display/MbTilesSource.h"
 #include "display/RouteMap.h"
