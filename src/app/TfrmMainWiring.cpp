@@ -373,7 +373,12 @@ void TfrmMain::wireVideoExport()
                                           {[this] { return session->currentClipPath; },
                                            [this] { return playFront->CurrentPosition(); },
                                            [this] { return session->clipDuration; },
-                                           [this] { return positionSync->SpeedUnit(); }});
+                                           [this] { return positionSync->SpeedUnit(); },
+                                           [this]() -> std::optional<TripPlace> {
+                                               if (!session->tripPlayback().Active())
+                                                   return std::nullopt;
+                                               return session->tripPlayback().Place();
+                                           }});
     // The mark buttons sit at the seek bar's ends.
     if (auto *row = pnlControl->findChild<QHBoxLayout *>(QStringLiteral("barRow"))) {
         row->insertWidget(0, videoExport->btnMarkIn);
