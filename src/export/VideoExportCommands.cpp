@@ -1,5 +1,7 @@
 #include "export/VideoExportCommands.h"
 
+#include "export/ExportCommands.h"
+
 #include <algorithm>
 
 namespace rovana {
@@ -55,10 +57,7 @@ QString scaleTo(QSize s)
 
 QStringList head()
 {
-    return {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"),
-            QStringLiteral("-v"),       QStringLiteral("error"),
-            QStringLiteral("-nostats"), QStringLiteral("-progress"),
-            QStringLiteral("pipe:1"),   QStringLiteral("-y")};
+    return ProgressPipeOptions() << QStringLiteral("-y");
 }
 
 QStringList copyArguments(const std::vector<ExportSource> &sources,
