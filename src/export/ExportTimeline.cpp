@@ -1,6 +1,5 @@
 #include "export/ExportTimeline.h"
 
-#include "export/StretchMarks.h"
 #include "library/TripTimeline.h"
 
 #include <cmath>
@@ -27,7 +26,7 @@ ExportTimeline ClipExportTimeline(const QString &clip, double clipSeconds)
     ExportTimeline t;
     t.key = clip;
     if (!clip.isEmpty())
-        t.clips = ClipAndFollowing(clip);
+        t.clips = QStringList{clip};
     t.seconds = clipSeconds;
     return t;
 }

@@ -30,7 +30,8 @@ struct ExportTimeline
 
 ExportTimeline TripExportTimeline(const Trip &trip);
 // `clipSeconds`: the clip's length (<= 0 not known); the timeline's length is the clip's,
-// which is what the seek bar spans.
+// which is what the seek bar spans. Its clips are the clip alone: the folder is listed for
+// the clips after it (ClipAndFollowing) only when an export is about to be set up.
 ExportTimeline ClipExportTimeline(const QString &clip, double clipSeconds);
 
 // The moment `clipSeconds` into the clip `clip` of the trip, in seconds of trip time.

@@ -102,6 +102,9 @@ void VideoExportControls::mnuExportVideoClick()
         dialog_->activateWindow();
         return;
     }
+    // A lone clip's stretch may run on into the clips after it in its folder.
+    if (!now.trip)
+        now.clips = ClipAndFollowing(now.key);
     const QString clip = now.clips.value(0);
     const QString file =
         QDir(lastFolder_)
