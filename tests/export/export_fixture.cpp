@@ -54,4 +54,33 @@ const ExportClips &exportClips()
     return clips;
 }
 
+const QString &colourClip()
+{
+    static QTemporaryDir dir;
+    static const QString clip = [] {
+        const QString path = dir.path() + "/colours.avi";
+        const QStringList inputs{
+            "-f",
+            "lavfi",
+            "-i",
+            "color=black:s=320x240:r=25:d=1,drawbox=x=0:y=0:w=160:h=240:c=white:t=fill[a];"
+            "color=green:s=320x240:r=25:d=1[b];[a][b]concat=n=2:v=1:a=0",
+            "-f",
+            "lavfi",
+            "-i",
+            "sine=duration=2",
+            "-f",
+            "lavfi",
+            "-i",
+            "color=blue:s=160x120:r=25:d=1[a];color=red:s=160x120:r=25:d=1[b];"
+            "[a][b]concat=n=2:v=1:a=0"};
+        const QStringList rest{"-map",  "0:v",  "-map", "1:a",  "-map",      "2:v", "-c:v",
+                               "mjpeg", "-q:v", "3",    "-c:a", "pcm_s16le", path};
+        return runProgram("ffmpeg", QStringList{"-nostdin", "-v", "error", "-y"} + inputs + rest)
+                   ? path
+                   : QString();
+    }();
+    return clip;
+}
+
 } // namespace rovana::testing

@@ -18,6 +18,12 @@ struct ExportClips
 };
 const ExportClips &exportClips();
 
+// An AVI laid out as `ExportClips::avi`, 2 seconds at 25 pictures per second, whose pictures
+// tell where and when they were taken: the front (320x240) is white on its left half and black
+// on its right for the first second, then all green; the rear (160x120) is blue for the first
+// second, then red.
+const QString &colourClip();
+
 // Runs a program to its end; returns its merged output, nothing when it failed.
 std::optional<QString> runProgram(const QString &program, const QStringList &arguments);
 

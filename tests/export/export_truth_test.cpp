@@ -1,12 +1,14 @@
 // Exports judged by what they leave on disk, on real runs of the ffmpeg tool: a good export,
 // a clip without rear pictures, a full disk, a read-only folder and Cancel each end with the
-// right message and without stray files; a stretch across two clips has its length.
+// right message and without stray files; a stretch across two clips has its length; a saved
+// picture is the one shown at its time, through its camera's chain.
 #include "export/ExportMedia.h"
 #include "export/ExportSession.h"
 #include "export/PictureSaveJob.h"
 #include "export/VideoExportJob.h"
 #include "export_fixture.h"
 #include "platform/Messages.h"
+#include "support/dominant_colour.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -21,6 +23,8 @@
 #include <unistd.h>
 
 using namespace rovana;
+using rovana::testing::colourClip;
+using rovana::testing::DominantColour;
 using rovana::testing::exportClips;
 
 namespace {
@@ -85,13 +89,14 @@ Result runJob(VideoExportJob &job, const std::function<void(int)> &onProgress = 
     return r;
 }
 
-// Saves the picture at 1.5 s of `clip` (front, rear or both side by side) into `target`.
+// Saves the picture at `positionUs` of `clip` (front, rear or both side by side, the rear at
+// the top) into `target`.
 Result savePicture(const QString &clip, bool front, bool rear, const QString &target,
-                   const QString &frontFilters = {})
+                   const QString &frontFilters = {}, qint64 positionUs = 1'500'000)
 {
     PictureSaveRequest request;
     request.clip = clip;
-    request.positionUs = 1'500'000;
+    request.positionUs = positionUs;
     if (front)
         request.front = PictureRead{0, frontFilters};
     if (rear)
@@ -260,6 +265,60 @@ TEST_F(ExportTruthTest, ShownPictureIsSavedAtTheClipsResolution)
     }
     // Only the pictures: no temporary file of the saving is left beside them.
     EXPECT_EQ(entries(work.path()).size(), n);
+}
+
+TEST_F(ExportTruthTest, SavedPictureIsTheOneShownAtItsTimeThroughItsChain)
+{
+    ASSERT_FALSE(colourClip().isEmpty());
+    struct Case
+    {
+        const char *what;
+        qint64 positionUs;
+        bool front, rear;
+        QString frontFilters;
+        QSize size;
+        // Expected colour at points of the saved picture: the front at x < 320, the rear
+        // beside it at the top.
+        std::vector<std::pair<QPoint, char>> colours;
+    } cases[] = {
+        {"front", 400'000, true, false, {}, {320, 240}, {{{40, 120}, 'w'}, {{280, 120}, 'k'}}},
+        {"mirrored by the chain",
+         400'000,
+         true,
+         false,
+         "hflip",
+         {320, 240},
+         {{{40, 120}, 'k'}, {{280, 120}, 'w'}}},
+        // The last picture of the first second is still shown at 0.96 s ...
+        {"both just before 1 s",
+         960'000,
+         true,
+         true,
+         {},
+         {480, 240},
+         {{{40, 120}, 'w'}, {{280, 120}, 'k'}, {{400, 60}, 'b'}}},
+        // ... and at exactly 1.0 s the first of the next second is, for both cameras.
+        {"both at 1 s",
+         1'000'000,
+         true,
+         true,
+         {},
+         {480, 240},
+         {{{40, 120}, 'g'}, {{280, 120}, 'g'}, {{400, 60}, 'r'}}},
+        {"rear alone at 1 s", 1'000'000, false, true, {}, {160, 120}, {{{80, 60}, 'r'}}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = work.path() + QString("/colours %1.png").arg(++n);
+        const Result r =
+            savePicture(colourClip(), c.front, c.rear, target, c.frontFilters, c.positionUs);
+        ASSERT_TRUE(r.succeeded) << r.message.toStdString();
+        const QImage saved(target);
+        EXPECT_EQ(saved.size(), c.size);
+        for (const auto &[at, colour] : c.colours)
+            EXPECT_EQ(DominantColour(saved, at), colour) << "at " << at.x() << "," << at.y();
+    }
 }
 
 TEST_F(ExportTruthTest, ClipWithoutRearPicturesIsNoSuccess)
