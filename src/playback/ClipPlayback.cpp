@@ -168,6 +168,12 @@ void ClipPlayback::restartAt(PlayerTime position, bool step)
     core_.stepAfterSeek = step;
     core_.stepRequest = false;
     core_.frontShownEnd = kNoTime;
+    core_.frontShownPts = kNoTime;
+    core_.frontWants = kNoTime;
+    core_.rearReadyPts = kNoTime;
+    core_.keySkipFrom = kNoTime;
+    core_.keyFramesOnly = false;
+    core_.handOver.Reset();
     audioQ_.clear();
     audioBytes_ = 0;
     for (auto &chain : chains_)
@@ -220,6 +226,12 @@ void ClipPlayback::SetSpeed(double speed)
     std::lock_guard lock(core_.m);
     core_.clock.SetSpeed(speed);
     core_.speed = core_.clock.Speed();
+    if (core_.keyFramesOnly && core_.speed < kKeyFramesOnlySpeed) {
+        // Back to every picture, from the next key frame on (the ones between were skipped).
+        core_.keyFramesOnly = false;
+        core_.keySkipFrom = core_.clock.Now();
+        ++core_.keySkipCount;
+    }
     core_.cvChains.notify_all();
 }
 
