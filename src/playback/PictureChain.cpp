@@ -492,7 +492,8 @@ void PictureChain::main()
                 skipFrom_ = core_.keySkipFrom;
             }
             keyOnly = core_.keyFramesOnly && !core_.paused && !core_.freeRun;
-            now = core_.clock.Now();
+            if (keyOnly)
+                now = core_.clock.Now();
             core_.cvReader.notify_all();
         }
         if (item.serial != decSerial) {

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 using namespace rovana;
@@ -250,44 +251,61 @@ TEST(LatePictures, FateByLatenessAndHold)
         EXPECT_EQ(f.show, c.show) << c.now << " " << c.held;
         EXPECT_EQ(f.skipToKey, c.skip) << c.now << " " << c.held;
     }
+    // The rear follows the front picture shown, not the clock: only a picture pairing with
+    // it is shown, however long the rear picture on screen has stood.
+    struct RearCase
+    {
+        PlayerTime pts, front;
+        bool show, skip;
+    };
+    const RearCase rearCases[] = {
+        {1'000'000, 1'000'000, true, false},  // the same instant
+        {1'000'000, 1'039'000, true, false},  // within its interval
+        {1'000'000, 1'040'000, false, false}, // older than the front shown: dropped
+        {1'000'000, 2'000'000, false, true},  // far behind the front: on to a key frame
+    };
+    for (const RearCase &c : rearCases) {
+        const PictureFate f = FollowerPictureFate(c.pts, c.front, kFrame);
+        EXPECT_EQ(f.show, c.show) << c.front;
+        EXPECT_EQ(f.skipToKey, c.skip) << c.front;
+    }
 }
 
-// Decoding slower than the clock (every clock reading costs 25 ms, as on a busy machine):
-// pictures are dropped, but the one on screen is replaced at least every 0.5 s.
+// Decoding slower than the clock: every reading of the time source moves it on by 20 ms, so
+// each picture costs more clip time than it lasts, however fast the machine. Pictures are
+// dropped, but the one on screen is replaced at least every 0.5 s of that time. The hold is
+// measured on the same time source (a change of picture is seen at the next reading), so a
+// busy machine does not stretch it.
 TEST(LatePictures, NoPictureHeldLongWhileTheClockRuns)
 {
+    struct Watch
+    {
+        std::mutex m;
+        int64_t now = 1'000'000;
+        uint64_t seen = 0;
+        int64_t lastChange = -1;
+        int64_t longestHold = 0;
+        std::shared_ptr<FrameSink> sink = std::make_shared<FrameSink>();
+    };
+    auto watch = std::make_shared<Watch>();
     FfmpegPlayer player;
-    player.SetTimeSource([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        return PlayerClock::SteadyMicros();
-    });
-    auto front = std::make_shared<FrameSink>();
-    QSignalSpy states(&player, &MediaPlayer::OnState);
-    ASSERT_TRUE(player.Open(mediaClips().silent, front, nullptr));
-    QElapsedTimer t, sinceChange;
-    t.start();
-    uint64_t count = 0;
-    int64_t longestHold = 0;
-    bool ended = false;
-    while (!ended && t.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        for (int i = 0; i < states.count(); ++i)
-            ended = ended || states.at(i).at(0).value<PlayerState>() == psEnd;
-        const uint64_t now = front->PresentCount();
-        if (now != count) {
-            if (count > 0)
-                longestHold = std::max<int64_t>(longestHold, sinceChange.elapsed());
-            count = now;
-            sinceChange.start();
+    player.SetTimeSource([watch] {
+        std::lock_guard lock(watch->m);
+        watch->now += 20'000;
+        const uint64_t count = watch->sink->PresentCount();
+        if (count != watch->seen) {
+            if (watch->lastChange >= 0)
+                watch->longestHold = std::max(watch->longestHold, watch->now - watch->lastChange);
+            watch->lastChange = watch->now;
+            watch->seen = count;
         }
-        QThread::msleep(2);
-    }
-    ASSERT_TRUE(ended);
-    // A late picture is shown once the last one has stood 0.25 s (see the fate table above);
-    // with a picture's own work on top that stays under 0.5 s, but a machine this test shares
-    // with a whole suite can stretch every step, so the bound here leaves room. Holding
-    // pictures back instead keeps the first one up for the whole clip (6 s).
-    EXPECT_LT(longestHold, 1500);
-    EXPECT_LT(count, 150u); // 6 s at 25 fps is 150 pictures: late ones were dropped
-    EXPECT_GT(count, 6u);   // and still several every few seconds
+        return watch->now;
+    });
+    QSignalSpy states(&player, &MediaPlayer::OnState);
+    ASSERT_TRUE(player.Open(mediaClips().silent, watch->sink, nullptr));
+    ASSERT_TRUE(waitForState(states, psEnd, 30000));
+    std::lock_guard lock(watch->m);
+    EXPECT_LT(watch->longestHold, 500'000);
+    EXPECT_LT(watch->seen, 150u); // 6 s at 25 fps is 150 pictures: late ones were dropped
+    EXPECT_GT(watch->seen, 6u);   // and still several every few seconds
 }
