@@ -226,11 +226,10 @@ void ClipPlayback::SetSpeed(double speed)
     std::lock_guard lock(core_.m);
     core_.clock.SetSpeed(speed);
     core_.speed = core_.clock.Speed();
-    if (core_.keyFramesOnly && core_.speed < kKeyFramesOnlySpeed) {
-        // Back to every picture, from the next key frame on (the ones between were skipped).
-        core_.keyFramesOnly = false;
-        core_.keySkipFrom = core_.clock.Now();
-        ++core_.keySkipCount;
+    if (core_.keyFramesOnly && core_.speed < kKeyFramesOnlySpeed && fmt_) {
+        // Back to every picture: decoding restarts at the clock's time from the key frame
+        // before it, as a seek does, rather than waiting for the next key frame.
+        restartAt(core_.clock.Now(), false);
     }
     core_.cvChains.notify_all();
 }

@@ -309,3 +309,46 @@ TEST(LatePictures, NoPictureHeldLongWhileTheClockRuns)
     EXPECT_LT(watch->seen, 150u); // 6 s at 25 fps is 150 pictures: late ones were dropped
     EXPECT_GT(watch->seen, 6u);   // and still several every few seconds
 }
+
+// Scanning at 16x where decoding cannot keep up (the time jumps ahead by a fifth of a second
+// of clip time and more at once): only key frames are decoded, so the pictures and positions
+// stay within a key interval of the clock and keep coming; back at 1x every picture again.
+TEST(FastScan, KeyFramesOnlyKeepPaceWithTheClockUntilTheSpeedDrops)
+{
+    constexpr PlayerTime kKeyInterval = 1'000'000;
+    constexpr PlayerTime kStep = 400'000; // clip time per step at 16x
+    TwoSinkRig rig;
+    ASSERT_TRUE(rig.open(mediaClips().keyEverySecond, rig.rear));
+    QSignalSpy positions(&rig.player, &MediaPlayer::OnPosition);
+    rig.player.SetPlaybackSpeed(16.0);
+    PlayerTime clock = 0;
+    const uint64_t before = rig.front->PresentCount();
+    while (clock + kStep < 9'000'000) {
+        rig.time.advance(kStep / 16);
+        clock += kStep;
+        settle(*rig.front, *rig.rear);
+        const PlayerTime shown = rig.front->LatestPosition();
+        EXPECT_LE(shown, clock);
+        EXPECT_GT(shown, clock - kKeyInterval - kStep) << "clock " << clock;
+        ASSERT_FALSE(positions.isEmpty());
+        EXPECT_GT(positions.last().at(0).toLongLong(), clock - kKeyInterval - kStep);
+        if (clock > kKeyInterval + kStep) {
+            EXPECT_EQ(shown % kKeyInterval, 0) << "not a key frame: " << shown;
+            EXPECT_EQ(rig.rear->LatestPosition(), shown);
+        }
+    }
+    // A picture for every key frame passed but the first few.
+    EXPECT_GE(rig.front->PresentCount() - before, static_cast<uint64_t>(clock / kKeyInterval) - 2);
+
+    rig.player.SetPlaybackSpeed(1.0);
+    settle(*rig.front, *rig.rear);
+    PlayerTime shown = rig.front->LatestPosition();
+    EXPECT_GT(shown, clock - kKeyInterval - kStep);
+    for (int i = 0; i < 3; ++i) {
+        rig.time.advance(kFrame);
+        settle(*rig.front, *rig.rear);
+        EXPECT_EQ(rig.front->LatestPosition(), shown + kFrame) << "every picture at 1x";
+        shown = rig.front->LatestPosition();
+        expectPairAt(*rig.front, *rig.rear, shown, "back at 1x");
+    }
+}
