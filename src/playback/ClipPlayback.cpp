@@ -134,6 +134,12 @@ int64_t ClipPlayback::FilePosition() const
     return filePos_.load();
 }
 
+PlayerTime ClipPlayback::ClockPosition() const
+{
+    std::lock_guard lock(core_.m);
+    return core_.ClockStarted() ? core_.clock.Now() : kNoTime;
+}
+
 uint64_t ClipPlayback::PicturesShown() const
 {
     uint64_t n = 0;

@@ -213,6 +213,7 @@ bool PictureChain::present(const AVFrame *frame, PlayerTime pts, int serial)
 {
     bool first = false;
     bool step = false;
+    int64_t pairWait = kPairWaitUs;
     PictureFate fate;
     {
         std::unique_lock lock(core_.m);
@@ -235,7 +236,7 @@ bool PictureChain::present(const AVFrame *frame, PlayerTime pts, int serial)
             if (!step)
                 fate = fateOf(pts);
             if (Leads() && fate.show && !step && !core_.paused)
-                awaitRear(lock, pts, serial);
+                pairWait = awaitRear(lock, pts, serial);
             if (serial != core_.serial)
                 return false;
         }
@@ -264,7 +265,7 @@ bool PictureChain::present(const AVFrame *frame, PlayerTime pts, int serial)
     behind_ = !fate.show || fate.skipToKey;
     if (fate.show) {
         // The first picture and a step are awaited: their events tell the picture is shown.
-        show(frame, pts, serial, first || step);
+        show(frame, pts, serial, first || step, true, pairWait);
         keep(frame, pts);
     } else {
         dropped_.reset(av_frame_clone(frame));
@@ -313,21 +314,29 @@ PictureFate PictureChain::fateOf(PlayerTime pts)
     return fate;
 }
 
-void PictureChain::awaitRear(std::unique_lock<std::mutex> &lock, PlayerTime pts, int serial)
+int64_t PictureChain::pairWaitUs() const
+{
+    return core_.keyFramesOnly ? kPairWaitUs / 4 : kPairWaitUs;
+}
+
+int64_t PictureChain::awaitRear(std::unique_lock<std::mutex> &lock, PlayerTime pts, int serial)
 {
     if (!core_.handOver.RearShowing())
-        return;
+        return 0;
     core_.frontWants = pts;
     core_.cvChains.notify_all();
     // Never so long that the front picture on screen stays past the longest hold.
     const int64_t held = shownSinceSeek_ ? core_.clock.RealNow() - shownAtUs_ : 0;
-    const int64_t wait =
-        std::clamp<int64_t>(2 * kMaxHoldUs - held - kPairWaitUs, kPairWaitUs / 3, kPairWaitUs);
+    const int64_t most = pairWaitUs();
+    const int64_t wait = std::clamp<int64_t>(2 * kMaxHoldUs - held - most, most / 3, most);
     core_.cvChains.wait_for(lock, std::chrono::microseconds(wait), [&] {
         return stopping() || serial != core_.serial || !core_.handOver.RearShowing() ||
                (core_.rearReadyPts != kNoTime && core_.rearReadyEnd > pts);
     });
     core_.frontWants = kNoTime;
+    const bool pairs = core_.rearReadyPts != kNoTime && core_.rearReadyPts < pts + frameDuration_ &&
+                       core_.rearReadyEnd > pts;
+    return pairs ? most : 0;
 }
 
 PlayerTime PictureChain::packetTime(const AVPacket &pkt) const
@@ -347,7 +356,8 @@ void PictureChain::keep(const AVFrame *frame, PlayerTime pts)
     shown_ = pts;
 }
 
-void PictureChain::show(const AVFrame *frame, PlayerTime pts, int serial, bool wait, bool paired)
+void PictureChain::show(const AVFrame *frame, PlayerTime pts, int serial, bool wait, bool paired,
+                        int64_t pairWaitUs)
 {
     std::shared_ptr<FrameSink> sink;
     {
@@ -360,7 +370,7 @@ void PictureChain::show(const AVFrame *frame, PlayerTime pts, int serial, bool w
     std::shared_ptr<AVFrame> ref(av_frame_clone(frame), [](AVFrame *f) { av_frame_free(&f); });
     if (!ref)
         return;
-    auto job = [this, ref, pts, serial, sink, paired] {
+    auto job = [this, ref, pts, serial, sink, paired, pairWaitUs] {
         {
             // A seek since the picture was decoded makes it stale.
             std::lock_guard lock(core_.m);
@@ -404,7 +414,7 @@ void PictureChain::show(const AVFrame *frame, PlayerTime pts, int serial, bool w
                 core_.handOver.Front(
                     lock, core_.cvChains,
                     [&] { return stopping() || serial != core_.serial || sink != sink_; },
-                    std::chrono::microseconds(kPairWaitUs), pts, frameDuration_, deliver);
+                    std::chrono::microseconds(pairWaitUs), pts, frameDuration_, deliver);
             else
                 core_.handOver.Rear(core_.cvChains, pts, frameDuration_, std::move(deliver));
         }
@@ -474,6 +484,7 @@ void PictureChain::main()
         PacketItem item;
         bool keyOnly = false;
         PlayerTime now = 0;
+        PlayerTime frontShown = kNoTime;
         {
             std::unique_lock lock(core_.m);
             while (!stopping() && queue_.empty()) {
@@ -492,8 +503,10 @@ void PictureChain::main()
                 skipFrom_ = core_.keySkipFrom;
             }
             keyOnly = core_.keyFramesOnly && !core_.paused && !core_.freeRun;
-            if (keyOnly)
+            if (keyOnly) {
                 now = core_.clock.Now();
+                frontShown = core_.frontShownPts;
+            }
             core_.cvReader.notify_all();
         }
         if (item.serial != decSerial) {
@@ -522,6 +535,8 @@ void PictureChain::main()
             PlayerTime from = skipping_ ? skipFrom_ : kNoTime;
             if (keyOnly)
                 from = std::max(from, now - kKeyFrameSlackUs);
+            if (keyOnly && !Leads() && frontShown != kNoTime)
+                from = std::max(from, frontShown); // nothing older than the front shown
             const PlayerTime at = packetTime(*item.pkt);
             const bool key = item.pkt->flags & AV_PKT_FLAG_KEY;
             if (!key || (from != kNoTime && at != kNoTime && at < from)) {

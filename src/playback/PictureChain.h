@@ -83,12 +83,18 @@ private:
     PictureFate fateOf(PlayerTime pts);
     // The front, about to show a picture while the clock runs: waits (core.m held) a short
     // while for the rear to have the picture that pairs with it, so the two show together.
-    void awaitRear(std::unique_lock<std::mutex> &lock, PlayerTime pts, int serial);
+    // Returns how long the hand-over may wait for the rear picture: a while when the rear has
+    // one that pairs with it, else not at all.
+    int64_t awaitRear(std::unique_lock<std::mutex> &lock, PlayerTime pts, int serial);
+    // Longest real time the front waits for the rear (core.m held): shorter when scanning
+    // key frames only, where the next pair is due sooner.
+    int64_t pairWaitUs() const;
     // Filters, converts and presents the picture on the picture worker; `wait` returns only
     // once it is in the sink. Pictures of an older serial than the current one are dropped.
     // A `paired` picture reaches its panel together with the other camera's (PairedHandOver);
     // a picture shown again (a refresh) goes at once.
-    void show(const AVFrame *frame, PlayerTime pts, int serial, bool wait, bool paired = true);
+    void show(const AVFrame *frame, PlayerTime pts, int serial, bool wait, bool paired = true,
+              int64_t pairWaitUs = kPairWaitUs);
     // Clip time of a packet (its dts when it has no pts), kNoTime when unknown.
     PlayerTime packetTime(const AVPacket &pkt) const;
     bool wantsRefresh() const; // core.m held

@@ -19,7 +19,7 @@ inline constexpr int64_t kMaxHoldUs = 250'000;
 inline constexpr PlayerTime kFarBehindUs = 1'000'000;
 
 // Longest real time a front picture waits for the rear picture it pairs with.
-inline constexpr int64_t kPairWaitUs = 200'000;
+inline constexpr int64_t kPairWaitUs = 100'000;
 // Speed from which a chain that falls behind decodes key frames only (fast scanning).
 inline constexpr double kKeyFramesOnlySpeed = 4.0;
 // While decoding key frames only, a key frame this far behind the clock is not decoded.

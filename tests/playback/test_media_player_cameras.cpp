@@ -34,15 +34,16 @@ struct ManualTime
     void advance(int64_t us) { now->fetch_add(us); }
 };
 
-// Processes events until neither sink has had a new picture for 150 ms (at most 5 s): with
-// the time standing still, every chain has then shown what the clock has reached.
+// Processes events until neither sink has had a new picture for 300 ms (at most 5 s): with
+// the time standing still, every chain has then shown what the clock has reached (a front
+// picture waits up to twice 0.1 s for its rear picture).
 void settle(const FrameSink &a, const FrameSink &b)
 {
     QElapsedTimer total, quiet;
     total.start();
     quiet.start();
     uint64_t ca = a.PresentCount(), cb = b.PresentCount();
-    while (total.elapsed() < 5000 && quiet.elapsed() < 150) {
+    while (total.elapsed() < 5000 && quiet.elapsed() < 300) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(5);
         if (a.PresentCount() != ca || b.PresentCount() != cb) {
@@ -343,7 +344,13 @@ TEST(FastScan, KeyFramesOnlyKeepPaceWithTheClockUntilTheSpeedDrops)
     // A picture for every key frame passed but the first few.
     EXPECT_GE(rig.front->PresentCount() - before, static_cast<uint64_t>(clock / kKeyInterval) - 2);
 
+    // Decoding restarts at the clock's time: wait for its first picture.
+    const uint64_t scanned = rig.front->PresentCount();
     rig.player.SetPlaybackSpeed(1.0);
+    QElapsedTimer restart;
+    restart.start();
+    while (rig.front->PresentCount() == scanned && restart.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     settle(*rig.front, *rig.rear);
     PlayerTime shown = rig.front->LatestPosition();
     EXPECT_GT(shown, clock - kKeyInterval - kStep);
