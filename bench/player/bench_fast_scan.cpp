@@ -75,6 +75,10 @@ ScanRun scan(const QString &clip, VideoPanel &front, VideoPanel &rear)
         if (run.ended || clock == kNoTime || shown < 0)
             continue;
         lags.push_back(std::max<double>(0, clock - shown) / 1000.0);
+        if (qEnvironmentVariableIsSet("BENCH_TRACE") && lags.size() % 50 == 0)
+            std::printf("at %lld ms: clock %lld ms, front shown %lld ms\n",
+                        static_cast<long long>(t.elapsed()), static_cast<long long>(clock / 1000),
+                        static_cast<long long>(shown / 1000));
     }
     const double clipSeconds = player.Duration() / 1e6;
     run.cpuPerClipSecond = (cpuSeconds(RUSAGE_SELF) - cpu0) / clipSeconds;

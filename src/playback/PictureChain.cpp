@@ -450,11 +450,17 @@ void PictureChain::main()
         int ret = dec && !gaveUp_ ? avcodec_receive_frame(dec.get(), frame.get()) : AVERROR(EAGAIN);
         if (ret == 0) {
             sinceDecoded = 0;
-            PlayerTime pts = frame->best_effort_timestamp == AV_NOPTS_VALUE
-                                 ? kNoTime
-                                 : av_rescale_q(frame->best_effort_timestamp, stream_->time_base,
-                                                AV_TIME_BASE_Q) -
-                                       startTime_;
+            // A key frame decoded alone after a flush may come without a time: the decoder
+            // has nothing to guess it from, but its packet had one.
+            const int64_t ts = frame->best_effort_timestamp != AV_NOPTS_VALUE
+                                   ? frame->best_effort_timestamp
+                                   : frame->pkt_dts;
+            PlayerTime pts =
+                ts == AV_NOPTS_VALUE
+                    ? kNoTime
+                    : av_rescale_q(ts, stream_->time_base, AV_TIME_BASE_Q) - startTime_;
+            if (pts == kNoTime && keyDraining_)
+                pts = keyPacketTime_;
             if (pts == kNoTime)
                 pts = lastPts == kNoTime ? 0 : lastPts + frameDuration_;
             lastPts = pts;
@@ -572,6 +578,7 @@ void PictureChain::main()
         // Damaged data makes the decoder refuse a packet; the next one is tried.
         avcodec_send_packet(dec.get(), item.pkt.get());
         if (drainKey) {
+            keyPacketTime_ = packetTime(*item.pkt);
             // Out at once rather than after the frames a threaded decoder keeps in flight,
             // which at these speeds would all be late.
             avcodec_send_packet(dec.get(), nullptr);

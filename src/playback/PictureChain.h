@@ -151,6 +151,7 @@ private:
     int keySkipCount_ = 0; // the joint skip requests taken up
     // A key frame sent alone is drained out of the decoder at once (key frames only).
     bool keyDraining_ = false;
+    PlayerTime keyPacketTime_ = kNoTime; // the time of the key frame being drained
     // The last key frame skipped: decoded when the stream ends before the one asked for, so
     // the clip still ends on a picture near its end.
     ff::PacketPtr skippedKey_;
