@@ -235,8 +235,15 @@ bool PictureChain::present(const AVFrame *frame, PlayerTime pts, int serial)
                 return false;
             if (!step)
                 fate = fateOf(pts);
-            if (Leads() && fate.show && !step && !core_.paused)
+            if (Leads() && fate.show && !step && !core_.paused) {
                 pairWait = awaitRear(lock, pts, serial);
+                // Without its rear picture the front picture is dropped, so the two panels
+                // stay a pair, unless the picture on screen has stood nearly the longest hold.
+                const int64_t held = core_.clock.RealNow() - shownAtUs_;
+                if (pairWait == 0 && core_.handOver.RearShowing() && shownSinceSeek_ &&
+                    held < 2 * kMaxHoldUs - kPairWaitUs)
+                    fate.show = false;
+            }
             if (serial != core_.serial)
                 return false;
         }
