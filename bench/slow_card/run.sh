@@ -1,23 +1,28 @@
 #!/usr/bin/env bash
 # The slow-card bench: a 60 s 1080p clip of about 260 MB with its telemetry at the end, served
-# through FUSE at RATE MB/s with direct I/O (no page cache), and, side by side in one run:
+# through FUSE (slow_card_fs: RATE MB/s, LATENCY ms per read command, direct I/O so the page
+# cache does not hide the card), and, side by side in one run:
 #   - the viewer's telemetry read against a whole-file read of the same clip;
 #   - the bytes the telemetry read took from the card;
 #   - the main window's OpenClipFile to first picture against
 #     `ffmpeg -i CLIP -map 0:0 -frames:v 1 -f null -` on the same mount.
-# Needs /dev/fuse, python3-fusepy, ffmpeg, xvfb and a build with the bench_slow_card target.
+# Needs /dev/fuse, ffmpeg, xvfb and a build with the bench_slow_card target. The card is served
+# by slow_card_fs (built where libfuse3-dev is installed); without it by slow_card_fs.py
+# (python3-fusepy), which reaches only about 27 MB/s and adds latency of its own.
 #
-#   bench/slow_card/run.sh [BUILD_DIR] [--rate MBPS] [--rounds N] [--work DIR]
+#   bench/slow_card/run.sh [BUILD_DIR] [--rate MBPS] [--latency MS] [--rounds N] [--work DIR]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$here/../.." && pwd)/build
 rate=40
+latency=0.5
 rounds=3
 work=/tmp/rovana-slow-card
 while [ $# -gt 0 ]; do
   case "$1" in
     --rate) rate=$2; shift 2 ;;
+    --latency) latency=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
     *) build=$1; shift ;;
@@ -26,6 +31,11 @@ done
 bench="$build/bin/bench_slow_card"
 [ -x "$bench" ] || bench="$build/bench/slow_card/bench_slow_card"
 [ -x "$bench" ] || { echo "build the bench_slow_card target first" >&2; exit 2; }
+cardfs=("$build/bin/slow_card_fs")
+if [ ! -x "${cardfs[0]}" ]; then
+  echo "slow_card_fs is not built (needs libfuse3-dev): serving the card with slow_card_fs.py" >&2
+  cardfs=(/usr/bin/python3 "$here/slow_card_fs.py")
+fi
 [ -e /dev/fuse ] || { echo "/dev/fuse is missing: no FUSE here" >&2; exit 2; }
 
 mkdir -p "$work/card" "$work/mnt"
@@ -45,7 +55,8 @@ size=$(stat -c %s "$clip")
 
 stats="$work/stats.json"
 rm -f "$stats"
-/usr/bin/python3 "$here/slow_card_fs.py" "$work/card" "$work/mnt" --rate "$rate" --stats "$stats" &
+mountpoint -q "$work/mnt" && umount "$work/mnt"
+"${cardfs[@]}" "$work/card" "$work/mnt" --rate "$rate" --latency "$latency" --stats "$stats" &
 fs=$!
 cleanup() { umount "$work/mnt" 2>/dev/null || fusermount -u "$work/mnt" 2>/dev/null || true; wait "$fs" 2>/dev/null || true; }
 trap cleanup EXIT
@@ -60,7 +71,7 @@ now() { date +%s.%N; }
 ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) * 1000 }'; }
 ratio() { awk -v a="$1" -v b="$2" -v k="$3" 'BEGIN { printf "%.2f", k * a / b }'; }
 
-echo "clip: $size bytes, card at $rate MB/s, $rounds rounds ($(nproc) cores, machine shared: busy)"
+echo "clip: $size bytes, card at $rate MB/s and $latency ms a read ($(basename "${cardfs[-1]}")), $rounds rounds ($(nproc) cores, machine shared: busy)"
 printf '%-6s %14s %14s %10s %14s %16s %14s %14s\n' round whole_read_ms telemetry_ms ratio telemetry_B \
   ffmpeg_pic_ms viewer_pic_ms ratio
 for r in $(seq "$rounds"); do

@@ -87,6 +87,8 @@ void TfrmMain::wireLibraryAndDisplay()
 
 bool TfrmMain::ReadClipTelemetry(const QString &path)
 {
+    // The previous clip's read is of no use any more, whether this one opens or not.
+    telemetryLoader->Forget();
     // Only the four-byte test before the open; the rest of the read runs on a worker.
     const TelemetryReadResult head = CheckRiffHead(PathToBytes(path).toStdString());
     if (head.status == TelemetryReadStatus::NotRegular) {
@@ -175,6 +177,7 @@ void TfrmMain::wirePlayer()
     l.tripOfRecord = [this](int i) { return library->TripOfRecord(i); };
     l.setFrontMark = [this](int i, const QString &t) { library->SetRecordFandR(i, t); };
     l.readClipTelemetry = [this](const QString &p) { return ReadClipTelemetry(p); };
+    l.forgetClipTelemetry = [this] { telemetryLoader->Forget(); };
     l.clearRoute = [this] { routeMap->ClearRoute(); };
     l.drawRoute = [this] { routeMap->DrawRoute(); };
     l.drawSensorBackground = [this] { Panel5->DrawSensorBackground(); };

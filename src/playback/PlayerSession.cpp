@@ -95,6 +95,7 @@ void PlayerSession::grdFilesTVDblClick()
         if (l_.hasSensorSamples())
             l_.drawSensorTraces();
     } else {
+        forgetClipTelemetry();
         l_.drawSensorBackground();
     }
     player_->SetPlaybackSpeed(1.0);
@@ -135,12 +136,19 @@ void PlayerSession::OpenClipFile(const QString &path)
         if (l_.hasSensorSamples())
             l_.drawSensorTraces();
     } else {
+        forgetClipTelemetry();
         if (c_.btnMap)
             c_.btnMap->setEnabled(false);
         l_.drawSensorBackground();
     }
     l_.resetFrontRearSwapped();
     openCurrentClip();
+}
+
+void PlayerSession::forgetClipTelemetry()
+{
+    if (l_.forgetClipTelemetry)
+        l_.forgetClipTelemetry();
 }
 
 void PlayerSession::openCurrentClip()

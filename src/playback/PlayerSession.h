@@ -54,6 +54,9 @@ struct PlayerSessionLinks
     // Telemetry: starts reading a clip's tables, which may arrive after the open (false:
     // refused, the reader has said why).
     std::function<bool(const QString &)> readClipTelemetry;
+    // Stops the read started for an earlier clip (a clip without telemetry was opened); may be
+    // left empty.
+    std::function<void()> forgetClipTelemetry;
     std::function<void()> clearRoute;
     std::function<void()> drawRoute;
     std::function<void()> drawSensorBackground;
@@ -139,6 +142,7 @@ private:
     std::shared_ptr<FrameSink> sinkOf(Camera camera) const;
     // Opens currentClipPath in the player with the sound hook on.
     void openCurrentClip();
+    void forgetClipTelemetry();
     bool isAvi() const;
     bool isMp4() const;
     void advanceToNextRecord();
