@@ -272,7 +272,8 @@ bool PictureChain::present(const AVFrame *frame, PlayerTime pts, int serial)
     behind_ = !fate.show || fate.skipToKey;
     if (fate.show) {
         // The first picture and a step are awaited: their events tell the picture is shown.
-        show(frame, pts, serial, first || step, true, pairWait);
+        // Run free (a measuring aid), neither camera waits for the other.
+        show(frame, pts, serial, first || step, !core_.freeRun, pairWait);
         keep(frame, pts);
     } else {
         dropped_.reset(av_frame_clone(frame));
