@@ -138,7 +138,7 @@ void PictureChain::giveUp(ff::CodecPtr &dec)
     std::lock_guard lock(core_.m);
     if (Leads())
         core_.frontShownEnd = kNoTime; // the rear follows the clock alone
-    if (Leads() && !core_.ClockStarted()) {
+    if (Leads() && !core_.ClockStarted() && !core_.held) {
         core_.clock.Set(
             std::max<PlayerTime>(core_.seekTarget == kNoTime ? 0 : core_.seekTarget, 0));
         core_.phase = PlaybackPhase::Playing;
@@ -182,6 +182,13 @@ bool PictureChain::waitForClock(std::unique_lock<std::mutex> &lock, PlayerTime p
     }
 }
 
+bool PictureChain::waitForRelease(std::unique_lock<std::mutex> &lock, int serial)
+{
+    while (core_.held && !stopping() && serial == core_.serial)
+        core_.cvChains.wait_for(lock, kPoll);
+    return !stopping() && serial == core_.serial;
+}
+
 bool PictureChain::present(const AVFrame *frame, PlayerTime pts, int serial)
 {
     bool first = false;
@@ -202,6 +209,8 @@ bool PictureChain::present(const AVFrame *frame, PlayerTime pts, int serial)
             return true;
         }
         first = Leads() && !core_.ClockStarted();
+        if (first && core_.held && !waitForRelease(lock, serial))
+            return false;
         if (!first && !core_.freeRun) {
             if (!waitForClock(lock, pts, serial, step))
                 return false;

@@ -79,6 +79,8 @@ private:
     // Waits (core.m held) until the clock reaches `pts`, a step is asked, or a refresh.
     // Returns false when the picture became stale meanwhile.
     bool waitForClock(std::unique_lock<std::mutex> &lock, PlayerTime pts, int serial, bool &step);
+    // Waits (core.m held) while the clip is held; false when the picture became stale.
+    bool waitForRelease(std::unique_lock<std::mutex> &lock, int serial);
     // Filters, converts and presents the picture on the picture worker; `wait` returns only
     // once it is in the sink. Pictures of an older serial than the current one are dropped.
     void show(const AVFrame *frame, PlayerTime pts, int serial, bool wait);
