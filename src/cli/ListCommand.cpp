@@ -1,13 +1,12 @@
 #include "cli/ListCommand.h"
 
+#include "cli/CardRootArgument.h"
 #include "cli/ListFormats.h"
 #include "library/CardDrives.h"
 #include "library/ClipFolderScan.h"
 #include "library/MediaProbe.h"
-#include "platform/FileNameBytes.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <cstdio>
 
 namespace rovana::cli {
@@ -55,11 +54,8 @@ int ListCommand(const QStringList &args)
     }
     if (root.isEmpty())
         return usageError("no card root given");
-    if (!QFileInfo(root).isDir()) {
-        std::fprintf(stderr, "rovana list: card root '%s' does not exist\n",
-                     DisplayPath(root).toUtf8().constData());
+    if (!CardRootExists("list", root))
         return 1;
-    }
 
     QuietMediaLibraryLog();
     const QString cardRoot = DriveText(QDir(root).absolutePath());

@@ -1,9 +1,9 @@
 #include "cli/NearCommand.h"
 
+#include "cli/CardRootArgument.h"
 #include "library/ClipTrackCache.h"
 #include "library/PlaceSearch.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -58,11 +58,8 @@ int NearCommand(const QStringList &args)
     const double lon = positional[2].toDouble(&lonOk);
     if (!latOk || !lonOk || !(lat >= -90 && lat <= 90) || !(lon >= -180 && lon <= 180))
         return usageError("LAT must be -90 to 90 and LON -180 to 180 degrees");
-    if (!QFileInfo(positional[0]).isDir()) {
-        std::fprintf(stderr, "rovana near: card root '%s' does not exist\n",
-                     qPrintable(positional[0]));
+    if (!CardRootExists("near", positional[0]))
         return 1;
-    }
 
     const auto tracks = ClipTrackCache::Shared().Tracks(CardTrackClipPaths(positional[0]));
     std::vector<const std::vector<TrackPoint> *> points;

@@ -1,12 +1,12 @@
 #include "cli/TripsCommand.h"
 
+#include "cli/CardRootArgument.h"
 #include "library/CardDrives.h"
 #include "library/MediaProbe.h"
 #include "library/TripFiles.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -58,10 +58,8 @@ int TripsCommand(const QStringList &args)
         return usageError("no card root given");
     if (format != QLatin1String("tsv") && format != QLatin1String("json"))
         return usageError("--format must be tsv or json");
-    if (!QFileInfo(root).isDir()) {
-        std::fprintf(stderr, "rovana trips: card root '%s' does not exist\n", qPrintable(root));
+    if (!CardRootExists("trips", root))
         return 1;
-    }
 
     QuietMediaLibraryLog();
     const QVector<Trip> trips = CardTrips(DriveText(QDir(root).absolutePath()));
