@@ -82,6 +82,12 @@ void ClipPlayback::Release()
     core_.cvReader.notify_all();
 }
 
+bool ClipPlayback::Held() const
+{
+    std::lock_guard lock(core_.m);
+    return core_.held;
+}
+
 void ClipPlayback::SetHandOff(HandOffFn fn)
 {
     std::lock_guard lock(core_.m);

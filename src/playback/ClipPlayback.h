@@ -74,6 +74,8 @@ public:
     // lock held) whether the following clip takes over. Null clears it.
     void SetHandOff(HandOffFn fn);
     OpenStatus Status() const { return status_.load(); }
+    // Still held at its first picture (HoldFirstPicture without Release).
+    bool Held() const;
     // The file's streams, once Status is Open.
     PlaybackEvents::FileInfo Info() const;
     // Asks the threads to end; Join waits for them.

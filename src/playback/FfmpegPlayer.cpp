@@ -122,8 +122,8 @@ bool FfmpegPlayer::PrepareNext(const QString &fileName)
         return false;
     if (next_.Pending() && next_.Path() == fileName)
         return true;
-    next_.Drop(session_.get());
-    if (!CheckRegularFile(fileName))
+    // A clip that has just taken over is the one to prepare for, once the player moved on.
+    if (!next_.Withdraw(session_.get()) || !CheckRegularFile(fileName))
         return false;
     const uint64_t gen = ++lastGeneration_;
     auto next = makePlayback(fileName, gen);
@@ -138,7 +138,7 @@ bool FfmpegPlayer::PrepareNext(const QString &fileName)
 
 void FfmpegPlayer::DropNext()
 {
-    next_.Drop(session_.get());
+    next_.Withdraw(session_.get());
 }
 
 void FfmpegPlayer::moveOnToNext(uint64_t from)

@@ -62,8 +62,9 @@ public:
     // shown for its interval, playback goes on in that clip with no new open: OnNextClip,
     // then OnFileOpen as for an open, then its positions; the sinks, speed, pause and sound
     // settings carry on. It replaces an earlier prepared clip. An Open, a Stop or DropNext
-    // forget it; when it cannot be read the open clip ends as it would without it. False when
-    // nothing is open or the file is missing.
+    // forget it (DropNext not once it has taken over); when it cannot be read the open clip
+    // ends as it would without it. False when nothing is open, the file is missing or the
+    // prepared clip is taking over right now.
     virtual bool PrepareNext(const QString &fileName) = 0;
     virtual void DropNext() = 0;
     // The prepared clip's file (empty when none).

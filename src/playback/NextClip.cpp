@@ -42,6 +42,18 @@ void NextClip::Drop(ClipPlayback *current)
     generation_ = 0;
 }
 
+bool NextClip::Withdraw(ClipPlayback *current)
+{
+    // Once the hand-over is cleared under the current clip's lock it either has happened
+    // (the prepared clip runs) or never will.
+    if (current)
+        current->SetHandOff(nullptr);
+    if (next_ && !next_->Held())
+        return false;
+    Drop(nullptr);
+    return true;
+}
+
 std::unique_ptr<ClipPlayback> NextClip::Take(ClipPlayback *current)
 {
     if (current)

@@ -24,6 +24,9 @@ public:
     // Forgets the prepared clip (its threads are ended and joined); `current` no longer
     // hands over to it.
     void Drop(ClipPlayback *current);
+    // Forgets the prepared clip unless it has already taken over from `current` (its move-on
+    // is then on its way to the player's thread); true when it was forgotten.
+    bool Withdraw(ClipPlayback *current);
     // The prepared clip, given up by this object, for the player to carry on with.
     std::unique_ptr<ClipPlayback> Take(ClipPlayback *current);
 
