@@ -459,6 +459,18 @@ from current movie</source>
         <translation>영상 시작부터의 초 또는 h:mm:ss. 영상 끝을 넘는 구간은 다음 영상으로 이어집니다</translation>
     </message>
     <message>
+        <source>Seconds from the start of the trip, or h:mm:ss; the trip&apos;s clips are taken in the trip&apos;s order</source>
+        <translation>주행 시작부터의 초 또는 h:mm:ss. 주행의 영상을 주행 순서대로 이어 붙입니다</translation>
+    </message>
+    <message>
+        <source>The times are seconds from the trip&apos;s start or h:mm:ss.</source>
+        <translation>시간은 주행 시작부터의 초 또는 h:mm:ss 입니다.</translation>
+    </message>
+    <message>
+        <source>No clip of the trip lies in the stretch.</source>
+        <translation>구간 안에 주행의 영상이 없습니다.</translation>
+    </message>
+    <message>
         <source>From</source>
         <translation>시작</translation>
     </message>

@@ -1,29 +1,35 @@
 #!/usr/bin/env bash
 # The slow-card bench: a 60 s 1080p clip of about 260 MB with its telemetry at the end, served
-# through FUSE at RATE MB/s with direct I/O (no page cache), and, side by side in one run:
+# through FUSE (slow_card_fs: RATE MB/s, LATENCY ms per read command, direct I/O so the page
+# cache does not hide the card), and, side by side in one run:
 #   - the viewer's telemetry read against a whole-file read of the same clip;
 #   - the bytes the telemetry read took from the card;
 #   - the main window's OpenClipFile to first picture against
 #     `ffmpeg -i CLIP -map 0:0 -frames:v 1 -f null -` on the same mount.
-# Needs /dev/fuse, python3-fusepy, ffmpeg, xvfb and a build with the bench_slow_card target.
+# Needs /dev/fuse, ffmpeg, xvfb and a build with the bench_slow_card target. The card is served
+# by slow_card_fs (built where libfuse3-dev is installed); without it by slow_card_fs.py
+# (python3-fusepy), which reaches only about 27 MB/s and adds latency of its own.
 #
 #
 # With --clip-change instead: a ten-clip drive (make-sample-card --drive 10) on the card at
 # RATE MB/s, played at 1x by bench_clip_change (the pause at each change of clip, next clip
-# opened ahead against opened at the end).
+# opened ahead against opened at the end), then the same from local disk.
 #
-#   bench/slow_card/run.sh [BUILD_DIR] [--rate MBPS] [--rounds N] [--work DIR] [--clip-change]
+#   bench/slow_card/run.sh [BUILD_DIR] [--rate MBPS] [--latency MS] [--rounds N] [--work DIR]
+#                          [--clip-change]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$here/../.." && pwd)/build
 rate=40
+latency=0.5
 rounds=3
 work=/tmp/rovana-slow-card
 clipchange=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --rate) rate=$2; shift 2 ;;
+    --latency) latency=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
     --clip-change) clipchange=1; shift ;;
@@ -33,11 +39,17 @@ done
 bench="$build/bin/bench_slow_card"
 [ -x "$bench" ] || bench="$build/bench/slow_card/bench_slow_card"
 [ -x "$bench" ] || { echo "build the bench_slow_card target first" >&2; exit 2; }
+cardfs=("$build/bin/slow_card_fs")
+if [ ! -x "${cardfs[0]}" ]; then
+  echo "slow_card_fs is not built (needs libfuse3-dev): serving the card with slow_card_fs.py" >&2
+  cardfs=(/usr/bin/python3 "$here/slow_card_fs.py")
+fi
 [ -e /dev/fuse ] || { echo "/dev/fuse is missing: no FUSE here" >&2; exit 2; }
 
 mount_card() { # FOLDER: served at $rate MB/s on $work/mnt until the script ends
   rm -f "$stats"
-  /usr/bin/python3 "$here/slow_card_fs.py" "$1" "$work/mnt" --rate "$rate" --stats "$stats" &
+  mountpoint -q "$work/mnt" && umount "$work/mnt"
+  "${cardfs[@]}" "$1" "$work/mnt" --rate "$rate" --latency "$latency" --stats "$stats" &
   fs=$!
   trap cleanup EXIT
   for _ in $(seq 50); do mountpoint -q "$work/mnt" && break; sleep 0.1; done
@@ -85,7 +97,7 @@ now() { date +%s.%N; }
 ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) * 1000 }'; }
 ratio() { awk -v a="$1" -v b="$2" -v k="$3" 'BEGIN { printf "%.2f", k * a / b }'; }
 
-echo "clip: $size bytes, card at $rate MB/s, $rounds rounds ($(nproc) cores, machine shared: busy)"
+echo "clip: $size bytes, card at $rate MB/s and $latency ms a read ($(basename "${cardfs[-1]}")), $rounds rounds ($(nproc) cores, machine shared: busy)"
 printf '%-6s %14s %14s %10s %14s %16s %14s %14s\n' round whole_read_ms telemetry_ms ratio telemetry_B \
   ffmpeg_pic_ms viewer_pic_ms ratio
 for r in $(seq "$rounds"); do

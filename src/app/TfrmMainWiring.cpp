@@ -1,5 +1,6 @@
 // Connects the main window's controls to the subsystems that give them their behaviour.
 #include "app/TfrmMain.h"
+#include "app/ShownPictureSave.h"
 
 #include "device/TfrmConfig.h"
 #include "display/ClipTimeText.h"
@@ -10,6 +11,7 @@
 #include "display/TelemetryReadAhead.h"
 #include "display/TripDriveView.h"
 #include "export/ExportSession.h"
+#include "export/PictureSaveJob.h"
 #include "export/VideoExportControls.h"
 #include "library/ClipLibrary.h"
 #include "platform/FileCheck.h"
@@ -20,7 +22,6 @@
 #include "playback/FfmpegPlayer.h"
 #include "playback/FrameSink.h"
 #include "playback/LayoutSession.h"
-#include "playback/LayoutSnapshot.h"
 #include "playback/PictureControls.h"
 #include "playback/PicturePanels.h"
 #include "playback/PlayerSession.h"
@@ -88,6 +89,8 @@ void TfrmMain::wireLibraryAndDisplay()
 
 bool TfrmMain::ReadClipTelemetry(const QString &path)
 {
+    // The previous clip's read is of no use any more, whether this one opens or not.
+    telemetryLoader->Forget();
     // Only the four-byte test before the open; the rest of the read runs on a worker.
     const TelemetryReadResult head = CheckRiffHead(PathToBytes(path).toStdString());
     if (head.status == TelemetryReadStatus::NotRegular) {
@@ -184,6 +187,7 @@ void TfrmMain::wirePlayer()
     l.setFrontMark = [this](int i, const QString &t) { library->SetRecordFandR(i, t); };
     l.readClipTelemetry = [this](const QString &p) { return ReadClipTelemetry(p); };
     l.readAheadTelemetry = [this](const QString &p) { telemetryAhead->Start(p); };
+    l.forgetClipTelemetry = [this] { telemetryLoader->Forget(); };
     l.clearRoute = [this] { routeMap->ClearRoute(); };
     l.drawRoute = [this] { routeMap->DrawRoute(); };
     l.drawSensorBackground = [this] { Panel5->DrawSensorBackground(); };
@@ -386,7 +390,12 @@ void TfrmMain::wireVideoExport()
                                           {[this] { return session->currentClipPath; },
                                            [this] { return playFront->CurrentPosition(); },
                                            [this] { return session->clipDuration; },
-                                           [this] { return positionSync->SpeedUnit(); }});
+                                           [this] { return positionSync->SpeedUnit(); },
+                                           [this]() -> std::optional<TripPlace> {
+                                               if (!session->tripPlayback().Active())
+                                                   return std::nullopt;
+                                               return session->tripPlayback().Place();
+                                           }});
     // The mark buttons sit at the seek bar's ends.
     if (auto *row = pnlControl->findChild<QHBoxLayout *>(QStringLiteral("barRow"))) {
         row->insertWidget(0, videoExport->btnMarkIn);
@@ -418,36 +427,40 @@ void TfrmMain::btnConfigClick()
 void TfrmMain::SaveSnapshot()
 {
     const QString clip = session->currentClipPath;
-    if (clip.isEmpty() || playFront->CurrentPosition() == kNoTime) {
-        ShowMessage(tr("There is no selected file!"));
-        return;
-    }
-    // The clip's own resolution, the layout as shown, with the active filters.
-    QString why;
-    const QImage shot = SnapshotOfLayout(clip, *playFront, pnlPictures->request(), &why);
-    if (shot.isNull()) {
-        ShowError(tr("Unable to read the picture: %1").arg(why));
-        return;
-    }
     QString folder;
     if (ConfIniExists())
         folder = ReadString(ConfIniPath(), QStringLiteral("IMGSAVE"), QStringLiteral("DIR"), {});
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = ProgramDir + QStringLiteral("images");
-    QDir().mkpath(folder);
     QString time = stxTimeStamp->text();
     time.replace(QLatin1Char(':'), QLatin1Char('-'));
-    const QString base = QFileInfo(clip).completeBaseName();
-    const QString path = QDir(folder).filePath(base + QLatin1Char('_') + time + ".png");
-    if (!shot.save(path, "PNG")) {
-        ShowError(tr("Unable to write to %1").arg(path));
+    const QString path = QDir(folder).filePath(QFileInfo(clip).completeBaseName() +
+                                               QLatin1Char('_') + time + ".png");
+    // The clip's own resolution, the layout as shown, with the active filters; the tool
+    // reads the pictures off this thread.
+    auto request = ShownPictureSave(clip, *playFront, pnlPictures->request(), path);
+    if (!request) {
+        ShowMessage(tr("There is no selected file!"));
         return;
     }
-    lblMessage->setText(tr("Saved %1").arg(path));
-    QTimer::singleShot(4000, lblMessage, [this, path] {
-        if (lblMessage->text().endsWith(path))
-            lblMessage->clear();
+    QDir().mkpath(folder);
+    auto *job = new PictureSaveJob(std::move(*request), this);
+    connect(job, &PictureSaveJob::finished, this, [this, job](bool saved, const QString &message) {
+        job->deleteLater();
+        if (!saved) {
+            ShowError(message);
+            return;
+        }
+        lblMessage->setText(tr("Saved %1").arg(message));
+        QTimer::singleShot(4000, lblMessage, [this, message] {
+            if (lblMessage->text().endsWith(message))
+                lblMessage->clear();
+        });
     });
+    if (!job->start()) {
+        ShowError(job->message());
+        delete job;
+    }
 }
 
 } // namespace rovana

@@ -1,7 +1,10 @@
 #include "cli/ExportCommand.h"
 
+#include "display/SpeedUnit.h"
 #include "export/ExportStretch.h"
 #include "export/VideoExportJob.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramDir.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -13,7 +16,21 @@
 namespace rovana::cli {
 namespace {
 const char *usageText = "usage: rovana export CLIP... [--from SECONDS] [--to SECONDS] "
-                        "[--layout front|rear|pip|side] [--overlay] [--copy] -o OUT.mp4\n";
+                        "[--layout front|rear|pip|side] [--overlay] [--unit kmh|mph|knots] "
+                        "[--copy] -o OUT.mp4\n";
+
+// The unit names of --unit, in the order of the viewer's unit numbers.
+const QStringList unitNames{QStringLiteral("kmh"), QStringLiteral("mph"), QStringLiteral("knots")};
+
+// The unit the viewer shows speeds in, as its settings file keeps it; km/h without one.
+int ViewerSpeedUnit()
+{
+    if (!ConfIniExists())
+        return SpeedKmh;
+    const int unit =
+        ReadInteger(ConfIniPath(), QStringLiteral("CONF"), QStringLiteral("SPEED"), SpeedKmh);
+    return SpeedUnitLabel(unit).isEmpty() ? SpeedKmh : unit;
+}
 
 int usage(const QString &problem)
 {
@@ -28,10 +45,16 @@ void onInterrupt(int)
 }
 } // namespace
 
-int ExportCommand(const QStringList &args)
+ExportArguments ParseExportArguments(const QStringList &args)
 {
-    VideoExportRequest request;
+    ExportArguments parsed;
+    VideoExportRequest &request = parsed.request;
+    auto wrong = [&parsed](const QString &problem) {
+        parsed.problem = problem;
+        return parsed;
+    };
     request.layout = ExportLayout::Front;
+    std::optional<int> unit;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         auto value = [&](QString *out) {
@@ -43,37 +66,53 @@ int ExportCommand(const QStringList &args)
         QString v;
         if (a == "--from" || a == "--to") {
             if (!value(&v))
-                return usage(a + " needs a value");
+                return wrong(a + " needs a value");
             const auto t = ParseStretchTime(v);
             if (!t)
-                return usage(a + " takes seconds or h:mm:ss, not " + v);
+                return wrong(a + " takes seconds or h:mm:ss, not " + v);
             (a == "--from" ? request.from : request.to.emplace()) = *t;
         } else if (a == "--layout") {
             if (!value(&v))
-                return usage("--layout needs a value");
+                return wrong("--layout needs a value");
             const auto layout = ExportLayoutFromName(v);
             if (!layout)
-                return usage("--layout is front, rear, pip or side, not " + v);
+                return wrong("--layout is front, rear, pip or side, not " + v);
             request.layout = *layout;
+        } else if (a == "--unit") {
+            if (!value(&v))
+                return wrong("--unit needs a value");
+            if (!unitNames.contains(v))
+                return wrong("--unit is kmh, mph or knots, not " + v);
+            unit = int(unitNames.indexOf(v));
         } else if (a == "--overlay") {
             request.overlay = true;
         } else if (a == "--copy") {
             request.copy = true;
         } else if (a == "-o" || a == "--output") {
             if (!value(&request.output))
-                return usage("-o needs a file");
+                return wrong("-o needs a file");
         } else if (a.startsWith("-") && a != "-") {
-            return usage("unknown option " + a);
+            return wrong("unknown option " + a);
         } else {
             request.clips << a;
         }
     }
     if (request.clips.isEmpty())
-        return usage("a CLIP is needed");
+        return wrong("a CLIP is needed");
     if (request.output.isEmpty())
-        return usage("-o OUT.mp4 is needed");
+        return wrong("-o OUT.mp4 is needed");
     if (request.to && *request.to <= request.from)
-        return usage("--to must lie after --from");
+        return wrong("--to must lie after --from");
+    request.speedUnit = unit ? *unit : ViewerSpeedUnit();
+    return parsed;
+}
+
+int ExportCommand(const QStringList &args)
+{
+    const ExportArguments parsed = ParseExportArguments(args);
+    if (!parsed.problem.isEmpty())
+        return usage(parsed.problem);
+    const VideoExportRequest &request = parsed.request;
 
     VideoExportJob job(request);
     const bool terminal = ::isatty(STDERR_FILENO);

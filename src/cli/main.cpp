@@ -38,7 +38,7 @@ const rovana::cli::Command kCommands[] = {
     {"timezones", rovana::cli::RunTimezonesCommand, "timezones"},
     {"export", rovana::cli::ExportCommand,
      "export CLIP... [--from SECONDS] [--to SECONDS] [--layout front|rear|pip|side] "
-     "[--overlay] [--copy] -o OUT.mp4"},
+     "[--overlay] [--unit kmh|mph|knots] [--copy] -o OUT.mp4"},
 };
 
 } // namespace

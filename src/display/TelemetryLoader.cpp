@@ -18,9 +18,10 @@ struct TelemetryLoader::Shared
 
 TelemetryLoader::TelemetryLoader(QObject *parent, ReadFunction read)
     : QObject(parent),
-      read_(read ? std::move(read) : ReadFunction([](const std::string &p, ClipTelemetry &t) {
-          return ReadClipTelemetry(p, t);
-      })),
+      read_(read ? std::move(read)
+                 : ReadFunction([](const std::string &p, ClipTelemetry &t, std::stop_token stop) {
+                       return ReadClipTelemetry(p, t, std::move(stop));
+                   })),
       shared_(std::make_shared<Shared>())
 {
     shared_->owner = this;
@@ -28,18 +29,21 @@ TelemetryLoader::TelemetryLoader(QObject *parent, ReadFunction read)
 
 TelemetryLoader::~TelemetryLoader()
 {
+    reading_.request_stop();
     std::lock_guard lock(shared_->mutex);
     shared_->owner = nullptr;
 }
 
 void TelemetryLoader::Load(const QString &path)
 {
-    const quint64 generation = ++generation_;
+    Forget();
+    const quint64 generation = generation_;
+    reading_ = std::stop_source();
     // Detached: a read of a slow card is never waited for, not even when the window closes;
     // it holds only its own copies and the shared link back.
-    std::thread([read = read_, shared = shared_, generation, path] {
+    std::thread([read = read_, shared = shared_, generation, path, stop = reading_.get_token()] {
         ClipTelemetry telemetry;
-        const TelemetryReadResult result = read(PathToBytes(path).toStdString(), telemetry);
+        const TelemetryReadResult result = read(PathToBytes(path).toStdString(), telemetry, stop);
         std::lock_guard lock(shared->mutex);
         if (TelemetryLoader *owner = shared->owner) {
             // Queued to the loader's thread; dropped by Qt if the loader goes first.
@@ -55,6 +59,7 @@ void TelemetryLoader::Load(const QString &path)
 
 void TelemetryLoader::Forget()
 {
+    reading_.request_stop();
     ++generation_;
 }
 

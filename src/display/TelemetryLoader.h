@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 namespace rovana {
 
@@ -15,16 +16,19 @@ class TelemetryLoader : public QObject
 {
     Q_OBJECT
 public:
-    using ReadFunction = std::function<TelemetryReadResult(const std::string &, ClipTelemetry &)>;
+    using ReadFunction =
+        std::function<TelemetryReadResult(const std::string &, ClipTelemetry &, std::stop_token)>;
 
-    // `read` reads one clip's tables (the telemetry reader by default); it runs on a worker.
+    // `read` reads one clip's tables (the telemetry reader by default); it runs on a worker
+    // and should end soon once its stop token is requested.
     explicit TelemetryLoader(QObject *parent = nullptr, ReadFunction read = {});
-    // Reads still running finish on their own; their results go nowhere.
+    // Reads still running are asked to stop; their results go nowhere.
     ~TelemetryLoader() override;
 
-    // Starts reading `path`. Whatever an earlier Load still has to deliver is dropped.
+    // Starts reading `path`. The read in flight is asked to stop, and whatever it still has to
+    // deliver is dropped: a byte search through a stale clip must not hold up the card.
     void Load(const QString &path);
-    // Drops the result of the read in flight (another kind of clip was opened).
+    // Stops the read in flight and drops its result (another kind of clip was opened).
     void Forget();
 
     // Only the result of the latest Load is delivered, through exactly one of these.
@@ -42,6 +46,7 @@ private:
 
     ReadFunction read_;
     std::shared_ptr<Shared> shared_;
+    std::stop_source reading_; // of the read in flight
     quint64 generation_ = 0;
 };
 

@@ -41,20 +41,27 @@ QString StillPicturePattern(const QString &prefix, const QString &clipPath)
     return prefix + ClipBaseName(clipPath) + QStringLiteral("_%03d.bmp");
 }
 
+QStringList ProgressPipeOptions()
+{
+    return commonOptions + QStringList{QStringLiteral("-v"), QStringLiteral("error"),
+                                       QStringLiteral("-nostats"), QStringLiteral("-progress"),
+                                       QStringLiteral("pipe:1")};
+}
+
 QStringList StillPicturesArguments(const QString &clipPath, int streamIndex, const QString &folder,
                                    const QString &prefix)
 {
-    return commonOptions + QStringList{QStringLiteral("-i"), clipPath, QStringLiteral("-map"),
-                                       streamMap(streamIndex),
-                                       // The first picture of each second of the clip:
-                                       // an output rate of 1/1 would add pictures at the
-                                       // ends (0.0 and 0.1 s both, and one past the end).
-                                       QStringLiteral("-vf"),
-                                       QStringLiteral("select='isnan(prev_selected_t)+gte("
-                                                      "floor(t)-floor(prev_selected_t),1)'"),
-                                       QStringLiteral("-fps_mode"), QStringLiteral("vfr"),
-                                       escapedPattern(folder, prefix, clipPath),
-                                       QStringLiteral("-y")};
+    return ProgressPipeOptions() +
+           QStringList{QStringLiteral("-i"), clipPath, QStringLiteral("-map"),
+                       streamMap(streamIndex),
+                       // The first picture of each second of the clip:
+                       // an output rate of 1/1 would add pictures at the
+                       // ends (0.0 and 0.1 s both, and one past the end).
+                       QStringLiteral("-vf"),
+                       QStringLiteral("select='isnan(prev_selected_t)+gte("
+                                      "floor(t)-floor(prev_selected_t),1)'"),
+                       QStringLiteral("-fps_mode"), QStringLiteral("vfr"),
+                       escapedPattern(folder, prefix, clipPath), QStringLiteral("-y")};
 }
 
 QStringList RearClipArguments(const QString &clipPath, const QString &targetFile)

@@ -21,7 +21,12 @@ QString JoinFolderFile(const QString &folder, const QString &name);
 // FRONT_A1_%03d.bmp.
 QString StillPicturePattern(const QString &prefix, const QString &clipPath);
 
-// ffmpeg -i CLIP -map 0:N -vf select=... FOLDER/PREFIXbase_%03d.bmp -y: one picture per
+// The options every export run starts with: no key reading from the terminal, the log only
+// for errors, and the progress as key=value lines on standard output (-progress pipe:1),
+// which ProgressPipeReader follows.
+QStringList ProgressPipeOptions();
+
+// ffmpeg ... -i CLIP -map 0:N -vf select=... FOLDER/PREFIXbase_%03d.bmp -y: one picture per
 // second of the clip (its first), numbered from 001, replacing files of the same names.
 QStringList StillPicturesArguments(const QString &clipPath, int streamIndex, const QString &folder,
                                    const QString &prefix);

@@ -155,6 +155,18 @@ QString ToolFailureReason(const QString &output)
     return {};
 }
 
+QString DiskProblemOf(const QString &folder)
+{
+    if (folder.isEmpty())
+        return {};
+    const QStorageInfo disk(folder);
+    if (disk.isValid() && disk.isReadOnly())
+        return QString::fromLocal8Bit(std::strerror(EROFS));
+    if (disk.isValid() && disk.bytesAvailable() < fullDiskBytes)
+        return QString::fromLocal8Bit(std::strerror(ENOSPC));
+    return {};
+}
+
 QString ExportFailureMessage(const ConsoleRunOutcome &outcome, const QString &program,
                              const QString &output, const QString &targetFolder,
                              const QString &filesProblem)
@@ -165,13 +177,9 @@ QString ExportFailureMessage(const ConsoleRunOutcome &outcome, const QString &pr
     QString reason = SystemErrorIn(output);
     // A disk that is full or read-only is named as such, whatever the tool made of it (its
     // picture writer says only "Input/output error").
-    if ((reason.isEmpty() || reason == QString::fromLocal8Bit(std::strerror(EIO))) &&
-        !targetFolder.isEmpty()) {
-        const QStorageInfo disk(targetFolder);
-        if (disk.isValid() && disk.isReadOnly())
-            reason = QString::fromLocal8Bit(std::strerror(EROFS));
-        else if (disk.isValid() && disk.bytesAvailable() < fullDiskBytes)
-            reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    if (reason.isEmpty() || reason == QString::fromLocal8Bit(std::strerror(EIO))) {
+        if (const QString disk = DiskProblemOf(targetFolder); !disk.isEmpty())
+            reason = disk;
     }
     const QString status =
         outcome.crashed

@@ -48,6 +48,10 @@ private:
 // device") in the tool's output; empty when there is none.
 QString SystemErrorIn(const QString &output);
 
+// "Read-only file system" or "No space left on device" when the folder's disk is read-only
+// or (nearly) full; empty otherwise.
+QString DiskProblemOf(const QString &folder);
+
 // The tool's own reason for a failure, found in its output: a system error text when one
 // is there, else its last log line. Empty when the output says nothing.
 QString ToolFailureReason(const QString &output);

@@ -2,6 +2,7 @@
 
 #include "export/ConsoleOutput.h"
 #include "export/ExportCommands.h"
+#include "export/ExportMedia.h"
 #include "export/ExportOutcome.h"
 #include "platform/IniFile.h"
 #include "platform/Messages.h"
@@ -124,9 +125,13 @@ void ExportSession::exportStillPictures(bool front)
         lblMessage_->setText(StillPicturesProgressText(std::nullopt));
     auto files = ExportFiles::NumberedPictures(
         chosen, prefix + ClipBaseName(clip) + QLatin1Char('_'), QStringLiteral(".bmp"));
+    // The clip's length from its headers: the tool's progress lines give only the time done.
+    const double clipSeconds = MediaSeconds(clip);
     StartConsoleRun(
         QStringList{FfmpegToolPath()} + StillPicturesArguments(clip, stream, chosen, prefix), true);
-    runState_[consoleRuns.last()].files = files;
+    RunState &state = runState_[consoleRuns.last()];
+    state.files = files;
+    state.progress.emplace(clipSeconds);
 }
 
 void ExportSession::exportRearClip()
@@ -188,9 +193,9 @@ void ExportSession::SpecificInstanceThreadCurrentData(TRunConsoleAndCaptureThrea
                                                       int runId, const QString &text)
 {
     auto it = runState_.find(sender);
-    if (it == runState_.end() || !it->showsProgress || it->reported)
+    if (it == runState_.end() || !it->showsProgress || !it->progress || it->reported)
         return;
-    const auto percent = it->progress.feed(text);
+    const auto percent = it->progress->feed(text);
     if (!percent)
         return;
     if (lblMessage_)

@@ -1,6 +1,7 @@
 #pragma once
 #include "export/ExportOutcome.h"
 #include "export/ExportProgress.h"
+#include "export/ProgressPipeReader.h"
 #include "export/TRunConsoleAndCaptureThread.h"
 
 #include <QHash>
@@ -69,7 +70,8 @@ public:
 signals:
     // A run has completed and left consoleRuns.
     void consoleRunEnded(int runId, bool succeeded);
-    // A still-picture export has got further (percent of the clip, from the tool's output).
+    // A still-picture export has got further (percent of the clip, from the tool's progress
+    // lines).
     void exportProgress(int runId, int percent);
 
 private:
@@ -78,7 +80,8 @@ private:
         bool showsProgress = false;
         bool reported = false;
         bool succeeded = false;
-        ExportProgress progress;
+        // How far the tool has got, from its -progress lines against the clip's length.
+        std::optional<ProgressPipeReader> progress;
         // What the export writes; judged and, on failure, removed at its end.
         std::optional<ExportFiles> files;
     };

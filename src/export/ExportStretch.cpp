@@ -6,22 +6,43 @@
 
 namespace rovana {
 
-std::vector<StretchPiece> SplitStretch(const std::vector<double> &clipSeconds, double from,
-                                       double to)
+std::vector<PlacedClip> BackToBack(const std::vector<double> &clipSeconds)
+{
+    std::vector<PlacedClip> placed;
+    double start = 0;
+    for (double seconds : clipSeconds) {
+        placed.push_back({start, seconds});
+        start += seconds;
+    }
+    return placed;
+}
+
+std::vector<StretchPiece> SplitPlacedStretch(const std::vector<PlacedClip> &clips, double from,
+                                             double to)
 {
     std::vector<StretchPiece> pieces;
     from = std::max(0.0, from);
-    double clipStart = 0;
-    for (size_t i = 0; i < clipSeconds.size() && clipStart < to; ++i) {
-        const double clipEnd = clipStart + clipSeconds[i];
-        const double a = std::max(from, clipStart);
+    double playedTo = 0; // the latest end of the clips before: what an overlap leaves
+    double output = 0;
+    for (size_t i = 0; i < clips.size(); ++i) {
+        const double clipStart = clips[i].start;
+        const double clipEnd = clipStart + std::max(0.0, clips[i].seconds);
+        const double a = std::max({from, clipStart, playedTo});
         const double b = std::min(to, clipEnd);
+        playedTo = std::max(playedTo, clipEnd);
         // Slivers under a millisecond come from rounded lengths, not from the user's marks.
-        if (b - a > 1e-3)
-            pieces.push_back({static_cast<int>(i), a - clipStart, b - clipStart, a - from});
-        clipStart = clipEnd;
+        if (b - a > 1e-3) {
+            pieces.push_back({static_cast<int>(i), a - clipStart, b - clipStart, output});
+            output += b - a;
+        }
     }
     return pieces;
+}
+
+std::vector<StretchPiece> SplitStretch(const std::vector<double> &clipSeconds, double from,
+                                       double to)
+{
+    return SplitPlacedStretch(BackToBack(clipSeconds), from, to);
 }
 
 double StretchSeconds(const std::vector<StretchPiece> &pieces)

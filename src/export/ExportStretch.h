@@ -17,9 +17,26 @@ struct StretchPiece
     bool operator==(const StretchPiece &) const = default;
 };
 
-// Splits [from, to), counted from the first clip's start over consecutive clips of the
-// given lengths, into one piece per clip it touches. `to` beyond the last clip's end stops
+// One clip on the timeline a stretch is marked on: where it starts (seconds from the
+// timeline's start) and how long it lasts.
+struct PlacedClip
+{
+    double start = 0;
+    double seconds = 0;
+};
+
+// Clips of the given lengths back to back from 0.
+std::vector<PlacedClip> BackToBack(const std::vector<double> &clipSeconds);
+
+// Splits [from, to) of a timeline holding the clips at their places (in start order) into
+// one piece per clip it touches; the export joins the pieces one after the other. Where
+// clips overlap the earlier one plays on and the later takes over at its end; a gap
+// between clips holds no picture and is left out. `to` beyond the last clip's end stops
 // there; an empty list means the stretch holds nothing (from >= to, or from past the end).
+std::vector<StretchPiece> SplitPlacedStretch(const std::vector<PlacedClip> &clips, double from,
+                                             double to);
+
+// The same over consecutive clips of the given lengths, counted from the first clip's start.
 std::vector<StretchPiece> SplitStretch(const std::vector<double> &clipSeconds, double from,
                                        double to);
 

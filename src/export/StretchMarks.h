@@ -5,9 +5,10 @@
 
 namespace rovana {
 
-// The start and end of the stretch to export, marked on the timeline of the clip being
-// played (seconds from its start). A new clip clears them; a start set after the end (or
-// an end before the start) drops the other mark.
+// The start and end of the stretch to export, marked on the timeline of the clip or trip
+// being played (seconds from its start), which `clip` names (ExportTimeline::key). Another
+// timeline clears them; a start set after the end (or an end before the start) drops the
+// other mark.
 class StretchMarks
 {
 public:

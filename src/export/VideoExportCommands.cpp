@@ -1,5 +1,7 @@
 #include "export/VideoExportCommands.h"
 
+#include "export/ExportCommands.h"
+
 #include <algorithm>
 
 namespace rovana {
@@ -48,17 +50,16 @@ bool allHaveSound(const std::vector<ExportSource> &sources, const std::vector<St
                        [&](const StretchPiece &p) { return sources[p.clip].audioStream >= 0; });
 }
 
+// Bilinear: the pictures are only ever made smaller here (to half or a third), where it
+// keeps the detail that bicubic keeps at a fraction of its cost per picture.
 QString scaleTo(QSize s)
 {
-    return QStringLiteral("scale=%1:%2,setsar=1").arg(s.width()).arg(s.height());
+    return QStringLiteral("scale=%1:%2:flags=bilinear,setsar=1").arg(s.width()).arg(s.height());
 }
 
 QStringList head()
 {
-    return {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"),
-            QStringLiteral("-v"),       QStringLiteral("error"),
-            QStringLiteral("-nostats"), QStringLiteral("-progress"),
-            QStringLiteral("pipe:1"),   QStringLiteral("-y")};
+    return ProgressPipeOptions() << QStringLiteral("-y");
 }
 
 QStringList copyArguments(const std::vector<ExportSource> &sources,

@@ -17,9 +17,12 @@ enum class ExportLayout { Front, Rear, Pip, Side };
 std::optional<ExportLayout> ExportLayoutFromName(const QString &name);
 QString ExportLayoutName(ExportLayout layout);
 
-// The x264 speed preset of re-encoded exports: both cameras side by side with the overlay
-// still encode faster than real time on two cores with it (bench/export measures this).
-inline const QString exportPreset = QStringLiteral("veryfast");
+// The x264 speed preset of re-encoded exports. Encoding is most of an export's work; at the
+// same quality factor "superfast" takes about a quarter less processor time than
+// "veryfast" for both cameras side by side with the overlay, and spends the bits it saves
+// no effort on: the picture measures as close to the source (SSIM) as with "veryfast", the
+// file is about twice as large. bench/export measures it against real time.
+inline const QString exportPreset = QStringLiteral("superfast");
 
 // Settled choices of one video export.
 struct VideoExportPlan

@@ -36,13 +36,28 @@ VideoExportControls::VideoExportControls(SeekBar *bar, QWidget *window, Links li
         lastFolder_ = QDir::homePath();
 }
 
+ExportTimeline VideoExportControls::timeline() const
+{
+    if (const auto place = links_.tripPlace ? links_.tripPlace() : std::nullopt)
+        return TripExportTimeline(place->trip);
+    return ClipExportTimeline(links_.currentClip ? links_.currentClip() : QString(),
+                              seconds(links_.durationUs ? links_.durationUs() : 0));
+}
+
+double VideoExportControls::position() const
+{
+    const double clipSeconds = seconds(std::max<qint64>(links_.positionUs(), 0));
+    if (const auto place = links_.tripPlace ? links_.tripPlace() : std::nullopt)
+        return TripSecondsAt(place->trip, place->clip, clipSeconds);
+    return clipSeconds;
+}
+
 void VideoExportControls::refreshMarks()
 {
-    const QString clip = links_.currentClip ? links_.currentClip() : QString();
-    if (clip != marks.clip())
-        marks.reset(clip);
-    const double length = seconds(links_.durationUs ? links_.durationUs() : 0);
-    bar_->setExportStretch(marks.inFraction(length), marks.outFraction(length));
+    const ExportTimeline now = timeline();
+    if (now.key != marks.clip())
+        marks.reset(now.key);
+    bar_->setExportStretch(marks.inFraction(now.seconds), marks.outFraction(now.seconds));
 }
 
 void VideoExportControls::MarkIn()
@@ -50,7 +65,7 @@ void VideoExportControls::MarkIn()
     refreshMarks();
     if (marks.clip().isEmpty())
         return;
-    marks.markIn(seconds(links_.positionUs()));
+    marks.markIn(position());
     refreshMarks();
 }
 
@@ -59,7 +74,7 @@ void VideoExportControls::MarkOut()
     refreshMarks();
     if (marks.clip().isEmpty())
         return;
-    marks.markOut(seconds(links_.positionUs()));
+    marks.markOut(position());
     refreshMarks();
 }
 
@@ -77,8 +92,8 @@ void VideoExportControls::StopExport()
 void VideoExportControls::mnuExportVideoClick()
 {
     refreshMarks();
-    const QString clip = marks.clip();
-    if (clip.isEmpty()) {
+    ExportTimeline now = timeline();
+    if (now.key.isEmpty()) {
         ShowMessage(QStringLiteral("There is no selected file!"));
         return;
     }
@@ -87,11 +102,15 @@ void VideoExportControls::mnuExportVideoClick()
         dialog_->activateWindow();
         return;
     }
+    // A lone clip's stretch may run on into the clips after it in its folder.
+    if (!now.trip)
+        now.clips = ClipAndFollowing(now.key);
+    const QString clip = now.clips.value(0);
     const QString file =
         QDir(lastFolder_)
             .filePath(ClipBaseName(clip).isEmpty() ? QStringLiteral("export.mp4")
                                                    : ClipBaseName(clip) + QStringLiteral(".mp4"));
-    dialog_ = new VideoExportDialog(ClipAndFollowing(clip), marks.in(), marks.out(),
+    dialog_ = new VideoExportDialog(std::move(now), marks.in(), marks.out(),
                                     links_.speedUnit ? links_.speedUnit() : 0, file, window_);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog_, &VideoExportDialog::exportEnded, this, [this](bool ok, const QString &) {

@@ -19,20 +19,25 @@
 
 namespace rovana {
 
-VideoExportDialog::VideoExportDialog(const QStringList &clips, std::optional<double> from,
+VideoExportDialog::VideoExportDialog(ExportTimeline timeline, std::optional<double> from,
                                      std::optional<double> to, int speedUnit, const QString &file,
                                      QWidget *parent)
-    : QDialog(parent), clips_(clips), speedUnit_(speedUnit)
+    : QDialog(parent), timeline_(std::move(timeline)), speedUnit_(speedUnit)
 {
     setObjectName(QStringLiteral("VideoExportDialog"));
     setWindowTitle(tr("Export video"));
     auto *form = new QFormLayout;
-    const double clipSeconds = clips.isEmpty() ? 0 : MediaSeconds(clips.first());
+    double length = timeline_.seconds;
+    if (length <= 0 && !timeline_.clips.isEmpty())
+        length = MediaSeconds(timeline_.clips.first());
     edtFrom = new QLineEdit(StretchTimeText(from.value_or(0)), this);
-    edtTo = new QLineEdit(StretchTimeText(to.value_or(std::max(0.0, clipSeconds))), this);
+    edtTo = new QLineEdit(StretchTimeText(to.value_or(std::max(0.0, length))), this);
     for (QLineEdit *e : {edtFrom, edtTo})
-        e->setToolTip(tr("Seconds from the start of the clip, or h:mm:ss; a stretch past the "
-                         "clip's end goes on into the next clips"));
+        e->setToolTip(timeline_.trip
+                          ? tr("Seconds from the start of the trip, or h:mm:ss; the trip's "
+                               "clips are taken in the trip's order")
+                          : tr("Seconds from the start of the clip, or h:mm:ss; a stretch past "
+                               "the clip's end goes on into the next clips"));
     form->addRow(tr("From"), edtFrom);
     form->addRow(tr("To"), edtTo);
 
@@ -116,7 +121,8 @@ std::optional<VideoExportRequest> VideoExportDialog::request(QString *error) con
     const auto from = ParseStretchTime(edtFrom->text());
     const auto to = ParseStretchTime(edtTo->text());
     if (!from || !to) {
-        *error = tr("The times are seconds from the clip's start or h:mm:ss.");
+        *error = timeline_.trip ? tr("The times are seconds from the trip's start or h:mm:ss.")
+                                : tr("The times are seconds from the clip's start or h:mm:ss.");
         return std::nullopt;
     }
     if (*to <= *from) {
@@ -131,19 +137,12 @@ std::optional<VideoExportRequest> VideoExportDialog::request(QString *error) con
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".mp4");
     VideoExportRequest r;
-    // As many of the clips as the stretch reaches.
-    double reached = 0;
-    for (const QString &clip : clips_) {
-        if (!r.clips.isEmpty() && reached >= *to)
-            break;
-        const double seconds = MediaSeconds(clip);
-        if (seconds <= 0)
-            break;
-        r.clips << clip;
-        reached += seconds;
-    }
+    const ReachedClips reached = ClipsReached(timeline_, *from, *to, MediaSeconds);
+    r.clips = reached.clips;
+    r.clipStarts = reached.starts;
     if (r.clips.isEmpty()) {
-        *error = tr("The clip cannot be read.");
+        *error = timeline_.trip ? tr("No clip of the trip lies in the stretch.")
+                                : tr("The clip cannot be read.");
         return std::nullopt;
     }
     r.from = *from;

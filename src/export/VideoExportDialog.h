@@ -1,4 +1,5 @@
 #pragma once
+#include "export/ExportTimeline.h"
 #include "export/VideoExportJob.h"
 
 #include <QDialog>
@@ -15,17 +16,16 @@ class QPushButton;
 
 namespace rovana {
 
-// "Export video": the stretch (editable times from the clip's start), the layout, the
-// overlay, original-quality copy and the file; then percent done and Cancel while the
-// export runs. The clips are the one being played and those after it (a stretch past its
-// end goes on into them).
+// "Export video": the stretch (editable times on the timeline: from the trip's start for a
+// clip of a trip, else from the clip's start), the layout, the overlay, original-quality
+// copy and the file; then percent done and Cancel while the export runs. A trip's stretch
+// takes the trip's clips in trip order; a lone clip's goes on into the clips after it.
 class VideoExportDialog : public QDialog
 {
     Q_OBJECT
 public:
-    VideoExportDialog(const QStringList &clips, std::optional<double> from,
-                      std::optional<double> to, int speedUnit, const QString &file,
-                      QWidget *parent = nullptr);
+    VideoExportDialog(ExportTimeline timeline, std::optional<double> from, std::optional<double> to,
+                      int speedUnit, const QString &file, QWidget *parent = nullptr);
     ~VideoExportDialog() override;
 
     QLineEdit *edtFrom = nullptr;
@@ -63,7 +63,7 @@ private:
     void finished(bool succeeded, const QString &message);
     bool askStop();
 
-    QStringList clips_;
+    ExportTimeline timeline_;
     int speedUnit_;
     std::unique_ptr<VideoExportJob> job_;
 };

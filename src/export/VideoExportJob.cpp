@@ -71,10 +71,19 @@ bool VideoExportJob::prepare()
         sources.push_back(s);
         lengths.push_back(s.seconds);
     }
-    double total = 0;
-    for (double l : lengths)
-        total += l;
-    const auto pieces = SplitStretch(lengths, request_.from, request_.to.value_or(total));
+    std::vector<PlacedClip> placed = BackToBack(lengths);
+    if (!request_.clipStarts.empty()) {
+        if (request_.clipStarts.size() != placed.size()) {
+            message_ = QStringLiteral("The clips and their places on the timeline differ.");
+            return false;
+        }
+        for (size_t i = 0; i < placed.size(); ++i)
+            placed[i].start = request_.clipStarts[i];
+    }
+    double end = 0;
+    for (const PlacedClip &c : placed)
+        end = std::max(end, c.start + c.seconds);
+    const auto pieces = SplitPlacedStretch(placed, request_.from, request_.to.value_or(end));
     stretchSeconds_ = StretchSeconds(pieces);
 
     VideoExportPlan plan;

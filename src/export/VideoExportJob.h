@@ -9,16 +9,19 @@
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace rovana {
 
 class TRunConsoleAndCaptureThread;
 
-// What the user asked for: a stretch of consecutive clips, its times counted from the first
-// clip's start (no end: to the end of the last clip).
+// What the user asked for: a stretch of clips, its times counted from the first clip's start
+// when they follow each other back to back, else on the timeline that places them (a trip's).
+// No end: to the end of the last clip.
 struct VideoExportRequest
 {
     QStringList clips;
+    std::vector<double> clipStarts; // each clip's start on the timeline; empty: back to back
     double from = 0;
     std::optional<double> to;
     ExportLayout layout = ExportLayout::Side;

@@ -318,6 +318,11 @@ bool ClipPlayback::openInput()
         fmt_ = nullptr; // freed by the failed open
         return false;
     }
+    // An AVI states its frame rate in its header. Measuring it from the first frames instead
+    // reads about forty frames of every picture stream (megabytes from a slow card) and
+    // decodes several of each before the first picture can be shown.
+    if (std::strcmp(fmt_->iformat->name, "avi") == 0)
+        fmt_->fps_probe_size = 0;
     if (avformat_find_stream_info(fmt_, nullptr) < 0)
         return false;
     return true;

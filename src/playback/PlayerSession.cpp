@@ -99,6 +99,7 @@ void PlayerSession::grdFilesTVDblClick()
 bool PlayerSession::showClipTelemetry()
 {
     if (isMp4()) {
+        forgetClipTelemetry();
         l_.drawSensorBackground();
         return true;
     }
@@ -180,12 +181,19 @@ void PlayerSession::OpenClipFile(const QString &path)
         if (l_.hasSensorSamples())
             l_.drawSensorTraces();
     } else {
+        forgetClipTelemetry();
         if (c_.btnMap)
             c_.btnMap->setEnabled(false);
         l_.drawSensorBackground();
     }
     l_.resetFrontRearSwapped();
     openCurrentClip();
+}
+
+void PlayerSession::forgetClipTelemetry()
+{
+    if (l_.forgetClipTelemetry)
+        l_.forgetClipTelemetry();
 }
 
 void PlayerSession::openCurrentClip()

@@ -57,6 +57,9 @@ struct PlayerSessionLinks
     // Starts reading the tables of the clip that plays next, so that readClipTelemetry finds
     // them read; may be left empty.
     std::function<void(const QString &)> readAheadTelemetry;
+    // Stops the read started for an earlier clip (a clip without telemetry was opened); may be
+    // left empty.
+    std::function<void()> forgetClipTelemetry;
     std::function<void()> clearRoute;
     std::function<void()> drawRoute;
     std::function<void()> drawSensorBackground;
@@ -144,6 +147,7 @@ private:
     std::shared_ptr<FrameSink> sinkOf(Camera camera) const;
     // Opens currentClipPath in the player with the sound hook on.
     void openCurrentClip();
+    void forgetClipTelemetry();
     bool isAvi() const;
     bool isMp4() const;
     void advanceToNextRecord();

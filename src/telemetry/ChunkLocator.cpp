@@ -3,6 +3,7 @@
 #include "telemetry/RiffWalk.h"
 #include "telemetry/TagSearch.h"
 
+#include <cerrno>
 #include <string_view>
 #include <vector>
 
@@ -33,7 +34,8 @@ struct AnchoredChunk
 };
 } // namespace
 
-bool FindTelemetryChunks(int fd, TelemetryChunkOffsets &out, bool gps, bool gsen)
+bool FindTelemetryChunks(int fd, TelemetryChunkOffsets &out, bool gps, bool gsen,
+                         std::stop_token stop)
 {
     // Tags in pairs: anchor, then chunk id.
     std::vector<std::string_view> tags;
@@ -49,14 +51,17 @@ bool FindTelemetryChunks(int fd, TelemetryChunkOffsets &out, bool gps, bool gsen
     }
     if (tags.empty())
         return true;
-    const bool ok = ScanForTags(fd, 0, tags, [&](size_t tag, int64_t offset) {
-        owners[tag / 2]->note(tag % 2 == 0, offset);
-        for (const AnchoredChunk *o : owners) {
-            if (!o->settled())
-                return true;
-        }
-        return false;
-    });
+    const bool ok = ScanForTags(
+        fd, 0, tags,
+        [&](size_t tag, int64_t offset) {
+            owners[tag / 2]->note(tag % 2 == 0, offset);
+            for (const AnchoredChunk *o : owners) {
+                if (!o->settled())
+                    return true;
+            }
+            return false;
+        },
+        std::move(stop));
     if (gps) {
         out.gps = gpsSeen.chunk();
         out.gpsEnd = -1;
@@ -68,7 +73,8 @@ bool FindTelemetryChunks(int fd, TelemetryChunkOffsets &out, bool gps, bool gsen
     return ok;
 }
 
-bool LocateTelemetryChunks(int fd, int64_t fileSize, TelemetryChunkOffsets &out)
+bool LocateTelemetryChunks(int fd, int64_t fileSize, TelemetryChunkOffsets &out,
+                           std::stop_token stop)
 {
     out = {};
     StructuredTelemetry walked;
@@ -77,20 +83,25 @@ bool LocateTelemetryChunks(int fd, int64_t fileSize, TelemetryChunkOffsets &out)
         walked = {};
     // An anchor chunk without its data chunk inside: the id is searched from that anchor, as
     // the byte search does from the first anchor.
-    const auto place = [fd](const StructuredChunk &c, const char *id, int64_t &chunk,
-                            int64_t &end) {
+    const auto place = [fd, &stop](const StructuredChunk &c, const char *id, int64_t &chunk,
+                                   int64_t &end) {
         if (c.chunk >= 0) {
             chunk = c.chunk;
             end = c.end;
         } else {
-            chunk = FindTagOffset(fd, id, c.anchor);
+            chunk = FindTagOffset(fd, id, c.anchor, stop);
         }
     };
     if (walked.gps.anchor >= 0)
         place(walked.gps, "gps0", out.gps, out.gpsEnd);
     if (walked.gsen.anchor >= 0)
         place(walked.gsen, "gsen", out.gsen, out.gsenEnd);
-    return FindTelemetryChunks(fd, out, walked.gps.anchor < 0, walked.gsen.anchor < 0);
+    if (stop.stop_requested()) {
+        errno = ECANCELED;
+        return false;
+    }
+    return FindTelemetryChunks(fd, out, walked.gps.anchor < 0, walked.gsen.anchor < 0,
+                               std::move(stop));
 }
 
 } // namespace rovana

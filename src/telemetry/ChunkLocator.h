@@ -1,6 +1,7 @@
 #pragma once
 // Locating the recorder's GPS and G-sensor chunks in a clip.
 #include <cstdint>
+#include <stop_token>
 
 namespace rovana {
 
@@ -18,13 +19,16 @@ struct TelemetryChunkOffsets
 // gps = FindTagOffset("gps0", from FindTagOffset("gpsa", 0)), where a missing anchor means a
 // search from 0, and the same for "gsea" and "gsen". Only the pairs asked for are searched;
 // the others are left as they are. Stops reading as soon as the result is settled. Returns
-// false when reading fails (errno tells why).
-bool FindTelemetryChunks(int fd, TelemetryChunkOffsets &out, bool gps = true, bool gsen = true);
+// false when reading fails (errno tells why) or `stop` is requested (errno is ECANCELED).
+bool FindTelemetryChunks(int fd, TelemetryChunkOffsets &out, bool gps = true, bool gsen = true,
+                         std::stop_token stop = {});
 
 // Finds the chunks by the file's RIFF structure first. An anchor the structure does not give
 // (chunks not well formed, no such chunk) is searched for byte by byte as FindTelemetryChunks
 // does, so the result is the anchored search's wherever the structure does not settle it.
-// Returns false when reading fails (errno tells why).
-bool LocateTelemetryChunks(int fd, int64_t fileSize, TelemetryChunkOffsets &out);
+// Returns false when reading fails (errno tells why) or `stop` is requested (errno is
+// ECANCELED).
+bool LocateTelemetryChunks(int fd, int64_t fileSize, TelemetryChunkOffsets &out,
+                           std::stop_token stop = {});
 
 } // namespace rovana

@@ -27,6 +27,8 @@ constexpr size_t kTagLength = 4;
 TagScanSettings settings;
 // Reads when the file cannot be mapped: small enough to stay in the CPU cache for the scan.
 constexpr size_t kReadSize = 256 << 10;
+// The most bytes of a mapped window scanned before the scan looks whether it should stop.
+constexpr size_t kMappedStep = 4 << 20;
 
 // The tags and their distinct leading bytes and byte pairs, the cheap filters that leave
 // almost no candidates in compressed picture data.
@@ -221,14 +223,22 @@ bool ReportAll(const uint8_t *buf, size_t last, int64_t base, const TagSet &set,
 
 enum class Scan { Finished, Stopped, Failed };
 
+Scan Cancelled()
+{
+    errno = ECANCELED;
+    return Scan::Failed;
+}
+
 // The scan of [start, end) through large reads, a tag lying across two reads included.
 Scan ScanByReading(int fd, int64_t start, int64_t end, const TagSet &set,
-                   const std::function<bool(size_t, int64_t)> &onHit)
+                   const std::function<bool(size_t, int64_t)> &onHit, const std::stop_token &stop)
 {
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[kReadSize]);
     uint8_t *const buf = buffer.get();
     size_t kept = 0; // the last three bytes of the previous read: a tag may begin there
     for (int64_t base = start;;) {
+        if (stop.stop_requested())
+            return Cancelled();
         const size_t want = size_t(std::min<int64_t>(kReadSize - kept, end - base - int64_t(kept)));
         const ssize_t got = ReadAt(fd, buf + kept, want, base + int64_t(kept));
         if (got < 0)
@@ -247,8 +257,10 @@ Scan ScanByReading(int fd, int64_t start, int64_t end, const TagSet &set,
 // The scan of [start, end) of a mapped window; a fault (the file shrank, the card went away)
 // fails it like a read error.
 Scan ScanMapped(const uint8_t *window, int64_t windowStart, int64_t start, int64_t end,
-                const TagSet &set, const std::function<bool(size_t, int64_t)> &onHit)
+                const TagSet &set, const std::function<bool(size_t, int64_t)> &onHit,
+                const std::stop_token &stop)
 {
+    const size_t last = size_t(end - start) - kTagLength + 1;
     struct Step
     {
         const uint8_t *buf;
@@ -256,8 +268,11 @@ Scan ScanMapped(const uint8_t *window, int64_t windowStart, int64_t start, int64
         const TagSet *set;
         size_t at;
         int tag;
-    } step{window + (start - windowStart), 0, size_t(end - start) - kTagLength + 1, &set, 0, -1};
+    } step{window + (start - windowStart), 0, 0, &set, 0, -1};
     for (;;) {
+        if (stop.stop_requested())
+            return Cancelled();
+        step.last = std::min(last, step.from + kMappedStep);
         const bool read = RunMappedReadGuarded(
             [](void *c) {
                 auto *s = static_cast<Step *>(c);
@@ -268,8 +283,12 @@ Scan ScanMapped(const uint8_t *window, int64_t windowStart, int64_t start, int64
             errno = EIO;
             return Scan::Failed;
         }
-        if (step.at >= step.last)
-            return Scan::Finished;
+        if (step.at >= step.last) {
+            if (step.last == last)
+                return Scan::Finished;
+            step.from = step.last;
+            continue;
+        }
         if (!onHit(size_t(step.tag), start + int64_t(step.at)))
             return Scan::Stopped;
         step.from = step.at + 1;
@@ -279,8 +298,12 @@ Scan ScanMapped(const uint8_t *window, int64_t windowStart, int64_t start, int64
 } // namespace
 
 bool ScanForTags(int fd, int64_t start, std::span<const std::string_view> tags,
-                 const std::function<bool(size_t, int64_t)> &onHit)
+                 const std::function<bool(size_t, int64_t)> &onHit, std::stop_token stop)
 {
+    if (stop.stop_requested()) {
+        errno = ECANCELED;
+        return false;
+    }
     if (tags.empty() || std::any_of(tags.begin(), tags.end(),
                                     [](std::string_view t) { return t.size() != kTagLength; }))
         return true; // nothing to find
@@ -297,6 +320,14 @@ bool ScanForTags(int fd, int64_t start, std::span<const std::string_view> tags,
             return t.find('\0') != std::string_view::npos;
         });
     const int64_t size = st.st_size;
+    // A stop asked for in onHit ends the scan before the next hit is looked for.
+    bool cancelled = false;
+    const auto hit = [&](size_t tag, int64_t offset) {
+        if (!onHit(tag, offset))
+            return false;
+        cancelled = stop.stop_requested();
+        return !cancelled;
+    };
     const int64_t page = ::sysconf(_SC_PAGESIZE);
     bool mappable = settings.mapFiles && S_ISREG(st.st_mode);
     // Reading needs no windows: one pass per data extent.
@@ -333,13 +364,17 @@ bool ScanForTags(int fd, int64_t start, std::span<const std::string_view> tags,
                 continue;
             }
             ::madvise(map, length, MADV_SEQUENTIAL);
-            result =
-                ScanMapped(static_cast<const uint8_t *>(map), mapStart, pos, bytesEnd, set, onHit);
+            result = ScanMapped(static_cast<const uint8_t *>(map), mapStart, pos, bytesEnd, set,
+                                hit, stop);
             const int error = errno;
             ::munmap(map, length);
             errno = error;
         } else {
-            result = ScanByReading(fd, pos, bytesEnd, set, onHit);
+            result = ScanByReading(fd, pos, bytesEnd, set, hit, stop);
+        }
+        if (cancelled) {
+            errno = ECANCELED;
+            return false;
         }
         if (result != Scan::Finished)
             return result == Scan::Stopped;
@@ -353,14 +388,17 @@ void SetTagScanSettings(const TagScanSettings &s)
     settings = s;
 }
 
-int64_t FindTagOffset(int fd, std::string_view tag, int64_t start)
+int64_t FindTagOffset(int fd, std::string_view tag, int64_t start, std::stop_token stop)
 {
     int64_t found = -1;
     const std::string_view tags[] = {tag};
-    ScanForTags(fd, start, tags, [&found](size_t, int64_t offset) {
-        found = offset;
-        return false;
-    });
+    ScanForTags(
+        fd, start, tags,
+        [&found](size_t, int64_t offset) {
+            found = offset;
+            return false;
+        },
+        std::move(stop));
     return found;
 }
 

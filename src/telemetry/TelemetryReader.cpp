@@ -38,6 +38,8 @@ private:
 
 TelemetryReadResult SystemError(int error)
 {
+    if (error == ECANCELED)
+        return {TelemetryReadStatus::Cancelled, {}};
     return {TelemetryReadStatus::CannotOpen, std::generic_category().message(error)};
 }
 
@@ -73,11 +75,16 @@ bool ReadChunkExtent(int fd, int64_t chunk, int64_t end, int64_t fileSize, int r
 // Calls decode(record pointer) for every record of the extent, reading in large pieces; the
 // last record is zero-filled where the file ends inside it.
 template <typename Decode>
-bool ForEachRecord(int fd, const ChunkExtent &extent, int recordSize, Decode decode)
+bool ForEachRecord(int fd, const ChunkExtent &extent, int recordSize, const std::stop_token &stop,
+                   Decode decode)
 {
     constexpr int64_t kPieceRecords = 32768;
     std::vector<uint8_t> piece;
     for (int64_t first = 0; first < extent.count; first += kPieceRecords) {
+        if (stop.stop_requested()) {
+            errno = ECANCELED;
+            return false;
+        }
         const int64_t n = std::min(kPieceRecords, extent.count - first);
         piece.assign(size_t(n * recordSize), 0);
         if (ReadAt(fd, piece.data(), piece.size(), extent.dataStart + first * recordSize) < 0)
@@ -113,7 +120,8 @@ TelemetryReadResult CheckRiffHead(const std::string &path)
     return {TelemetryReadStatus::NotRiff, kNotRiffMessage};
 }
 
-TelemetryReadResult ReadClipTelemetry(const std::string &path, TelemetrySink &sink)
+TelemetryReadResult ReadClipTelemetry(const std::string &path, TelemetrySink &sink,
+                                      std::stop_token stop)
 {
     FileHandle file(path);
     if (file.opened().status == OpenFileStatus::NotRegular)
@@ -133,7 +141,7 @@ TelemetryReadResult ReadClipTelemetry(const std::string &path, TelemetrySink &si
 
     TelemetryChunkOffsets chunks;
     const int64_t fileSize = st.st_size;
-    if (!LocateTelemetryChunks(fd, fileSize, chunks))
+    if (!LocateTelemetryChunks(fd, fileSize, chunks, stop))
         return SystemError(errno);
 
     ChunkExtent fixes, samples;
@@ -146,20 +154,21 @@ TelemetryReadResult ReadClipTelemetry(const std::string &path, TelemetrySink &si
 
     sink.fixesBegin(fixes.count);
     std::optional<FixTime> lastTime;
-    if (!ForEachRecord(fd, fixes, kGpsRecordSize,
+    if (!ForEachRecord(fd, fixes, kGpsRecordSize, stop,
                        [&](const uint8_t *r) { sink.fix(DecodeGpsRecord(r, lastTime)); }))
         return SystemError(errno);
     sink.samplesBegin(samples.count);
-    if (!ForEachRecord(fd, samples, kGSensorSampleSize,
+    if (!ForEachRecord(fd, samples, kGSensorSampleSize, stop,
                        [&](const uint8_t *s) { sink.sample(DecodeGSensorSample(s)); }))
         return SystemError(errno);
     return {};
 }
 
-TelemetryReadResult ReadClipTelemetry(const std::string &path, ClipTelemetry &telemetry)
+TelemetryReadResult ReadClipTelemetry(const std::string &path, ClipTelemetry &telemetry,
+                                      std::stop_token stop)
 {
     TelemetryTables tables;
-    TelemetryReadResult r = ReadClipTelemetry(path, tables);
+    TelemetryReadResult r = ReadClipTelemetry(path, tables, std::move(stop));
     if (r.ok())
         telemetry = std::move(tables.tables);
     return r;

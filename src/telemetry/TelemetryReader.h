@@ -3,6 +3,7 @@
 #include "telemetry/ClipTelemetry.h"
 #include "telemetry/TelemetrySink.h"
 
+#include <stop_token>
 #include <string>
 
 namespace rovana {
@@ -17,6 +18,7 @@ enum class TelemetryReadStatus {
     NotRiff,    // the file does not start with "RIFF": show kNotRiffMessage
     CannotOpen, // the file cannot be opened or read: show `errorText`
     NotRegular, // a folder, FIFO, socket or device: nothing is read from it
+    Cancelled,  // the caller asked the read to stop: nothing to show
 };
 
 struct TelemetryReadResult
@@ -33,12 +35,16 @@ TelemetryReadResult CheckRiffHead(const std::string &path);
 // Reads the clip at `path` and hands its records to `sink` as they are decoded. The records
 // of a chunk end where the chunk that holds it ends when the file's structure is sound, and
 // at the file's end otherwise. On NotRiff or a failure to open, `sink` receives nothing; a
-// read error later ends the read with CannotOpen after what was decoded so far.
-TelemetryReadResult ReadClipTelemetry(const std::string &path, TelemetrySink &sink);
+// read error later ends the read with CannotOpen after what was decoded so far, and a `stop`
+// requested (a search through a large file that another clip's open made useless) with
+// Cancelled.
+TelemetryReadResult ReadClipTelemetry(const std::string &path, TelemetrySink &sink,
+                                      std::stop_token stop = {});
 
 // Reads the clip at `path` into `telemetry`, replacing both tables; a table whose chunk is
 // missing becomes empty. On any failure `telemetry` is left exactly as it was. Shows nothing:
 // the caller reports the failure.
-TelemetryReadResult ReadClipTelemetry(const std::string &path, ClipTelemetry &telemetry);
+TelemetryReadResult ReadClipTelemetry(const std::string &path, ClipTelemetry &telemetry,
+                                      std::stop_token stop = {});
 
 } // namespace rovana

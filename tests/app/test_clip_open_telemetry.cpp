@@ -13,10 +13,12 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <stop_token>
 
 using namespace rovana;
 
@@ -92,7 +94,7 @@ TEST(ClipOpenTelemetry, TelemetryArrivingAfterTheFirstPictureFillsTheDisplays)
     const ClipTelemetry expected = ReadDirectly(clip);
     ASSERT_FALSE(expected.fixes.empty());
     auto gate = std::make_shared<QSemaphore>();
-    win.UseReader([gate](const std::string &path, ClipTelemetry &t) {
+    win.UseReader([gate](const std::string &path, ClipTelemetry &t, std::stop_token) {
         gate->acquire();
         return ReadClipTelemetry(path, t);
     });
@@ -122,7 +124,7 @@ TEST(ClipOpenTelemetry, AResultForThePreviousClipIsDropped)
     auto gate = std::make_shared<QSemaphore>();
     const std::string slow = first.toStdString();
     TelemetryLoader *loader =
-        win.UseReader([gate, slow](const std::string &path, ClipTelemetry &t) {
+        win.UseReader([gate, slow](const std::string &path, ClipTelemetry &t, std::stop_token) {
             if (path != slow)
                 return ReadClipTelemetry(path, t);
             gate->acquire();
@@ -142,11 +144,56 @@ TEST(ClipOpenTelemetry, AResultForThePreviousClipIsDropped)
     EXPECT_EQ(win.w->telemetry.fixes.size(), expected);
 }
 
+// Whatever is opened next, the previous clip's read is stopped: a byte search through a
+// large stale clip must not keep the card from the clip being played.
+TEST(ClipOpenTelemetry, OpeningAnotherClipStopsThePreviousRead)
+{
+    Window win;
+    ASSERT_GE(win.clips.size(), 2);
+    const QString card = rovana::testing::sharedSampleCard();
+    const QStringList mp4s = QDir(card + "/Normal").entryList({"*.mp4"}, QDir::Files);
+    ASSERT_FALSE(mp4s.isEmpty());
+    QTemporaryDir dir;
+    const QString notRiff = dir.path() + "/junk.avi";
+    QFile junk(notRiff);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("JUNK0000");
+    junk.close();
+    const struct
+    {
+        const char *name;
+        QString path;
+    } cases[] = {
+        {"another AVI clip", win.clips[1]},
+        {"an MP4 clip", card + "/Normal/" + mp4s[0]},
+        {"a file that is refused", notRiff},
+    };
+    const std::string first = QFileInfo(win.clips[0]).absoluteFilePath().toStdString();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stopped = std::make_shared<QSemaphore>();
+        win.UseReader(
+            [stopped, first](const std::string &path, ClipTelemetry &t, std::stop_token stop) {
+                if (path != first)
+                    return ReadClipTelemetry(path, t, stop);
+                QSemaphore asked;
+                std::stop_callback onStop(stop, [&] { asked.release(); });
+                if (asked.tryAcquire(1, 10000))
+                    stopped->release();
+                return TelemetryReadResult{TelemetryReadStatus::Cancelled, {}};
+            });
+        win.w->OpenClipFile(win.clips[0]);
+        win.w->OpenClipFile(c.path);
+        EXPECT_TRUE(stopped->tryAcquire(1, 10000));
+        win.messages.clear();
+    }
+}
+
 TEST(ClipOpenTelemetry, AReadErrorIsShownWhileThePicturePlays)
 {
     Window win;
     ASSERT_FALSE(win.clips.isEmpty());
-    win.UseReader([](const std::string &, ClipTelemetry &) {
+    win.UseReader([](const std::string &, ClipTelemetry &, std::stop_token) {
         return TelemetryReadResult{TelemetryReadStatus::CannotOpen, "Input/output error"};
     });
     const QString clip = QFileInfo(win.clips[0]).absoluteFilePath();

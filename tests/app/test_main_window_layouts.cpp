@@ -153,9 +153,15 @@ bool openPaused(TfrmMain &w, const QString &clip)
     return rovana::testing::waitUntil([&] { return w.playFront->IsPaused(); }, 5000);
 }
 
-// The newest PNG in the image folder.
-QImage savedPicture(const QString &programDir)
+// Saves the shown picture (Ctrl+S) and returns it once written: the newest PNG in the image
+// folder, which is emptied again.
+QImage savedPicture(TfrmMain &w, const QString &programDir)
 {
+    w.SaveSnapshot();
+    const QDir images(programDir + "/images");
+    // The tool reads the pictures off the window's thread: the PNG comes a moment later.
+    rovana::testing::waitUntil([&] { return !images.entryList({"*.png"}, QDir::Files).isEmpty(); },
+                               20000);
     QDirIterator it(programDir + "/images", {"*.png"}, QDir::Files);
     QString newest;
     while (it.hasNext()) {
@@ -195,19 +201,16 @@ TEST(MainWindowLayouts, SavedPictureHasTheClipsResolutionInEveryLayout)
           Case{ViewLayout::Side, false, {640, 180}}, Case{ViewLayout::Side, true, {320, 90}}}) {
         w.layouts->SetLayout(c.layout);
         w.pnlPictures->setSwapped(c.swapped);
-        w.SaveSnapshot();
-        const QImage shot = savedPicture(folder.dir.path());
+        const QImage shot = savedPicture(w, folder.dir.path());
         EXPECT_EQ(shot.size(), c.size) << ViewLayoutKey(c.layout).toStdString() << c.swapped;
     }
 
     // The active filters are in the saved picture: mirrored, it is the plain one turned over.
     w.pnlPictures->setSwapped(false);
     w.layouts->SetLayout(ViewLayout::Front);
-    w.SaveSnapshot();
-    const QImage plain = savedPicture(folder.dir.path());
+    const QImage plain = savedPicture(w, folder.dir.path());
     w.picture->btnFlipFrontHorrizonClick();
-    w.SaveSnapshot();
-    const QImage mirrored = savedPicture(folder.dir.path());
+    const QImage mirrored = savedPicture(w, folder.dir.path());
     ASSERT_EQ(plain.size(), mirrored.size());
     const QImage turned = plain.mirrored(true, false);
     int differing = 0;
@@ -281,7 +284,6 @@ TEST(MainWindowLayouts, AnMp4ClipShowsTheFrontAloneWhateverTheLayout)
         EXPECT_TRUE(w.pnlFront->isVisible()) << ViewLayoutKey(layout).toStdString();
         EXPECT_FALSE(w.pnlRear->isVisible()) << ViewLayoutKey(layout).toStdString();
         EXPECT_EQ(w.pnlFront->geometry(), FitPicture(QSize(320, 180), w.pnlPictures->rect()));
-        w.SaveSnapshot();
-        EXPECT_EQ(savedPicture(folder.dir.path()).size(), QSize(320, 180));
+        EXPECT_EQ(savedPicture(w, folder.dir.path()).size(), QSize(320, 180));
     }
 }

@@ -8,6 +8,7 @@
 #include <QSemaphore>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <stop_token>
 
 namespace rovana {
 namespace {
@@ -22,17 +23,28 @@ bool WaitFor(const std::function<bool()> &done)
     return done();
 }
 
-// A reader whose clip "slow" waits for release(); every clip gives as many fixes as its name
-// is long, and "bad" fails as an unreadable card does.
+// A reader whose clip "slow" waits for release(), and "search" (a byte search through a large
+// file) until it is asked to stop, counted in `stopped`; every clip gives as many fixes as its
+// name is long, and "bad" fails as an unreadable card does.
 struct FakeReader
 {
     std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> stopped = std::make_shared<QSemaphore>();
 
     TelemetryLoader::ReadFunction function() const
     {
-        return [gate = gate](const std::string &path, ClipTelemetry &t) {
+        return [gate = gate, stopped = stopped](const std::string &path, ClipTelemetry &t,
+                                                std::stop_token stop) {
             if (path == "slow")
                 gate->acquire();
+            if (path == "search") {
+                QSemaphore asked;
+                std::stop_callback onStop(stop, [&] { asked.release(); });
+                if (!asked.tryAcquire(1, 5000))
+                    return TelemetryReadResult{}; // never asked: the test fails on `stopped`
+                stopped->release();
+                return TelemetryReadResult{TelemetryReadStatus::Cancelled, {}};
+            }
             if (path == "bad")
                 return TelemetryReadResult{TelemetryReadStatus::CannotOpen, "Input/output error"};
             t.fixes.resize(path.size());
@@ -102,6 +114,35 @@ TEST(TelemetryLoader, AReadErrorIsDeliveredAsAnError)
     ASSERT_TRUE(WaitFor([&] { return !d.failed.isEmpty(); }));
     EXPECT_EQ(d.failed, QStringList{"bad: Input/output error"});
     EXPECT_TRUE(d.loaded.isEmpty());
+}
+
+// Whatever makes a read's result useless also stops it, so that a stale search does not keep
+// the card busy.
+TEST(TelemetryLoader, AReadNoLongerWantedIsStopped)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(std::unique_ptr<TelemetryLoader> &)> then;
+    } cases[] = {
+        {"another clip loaded", [](auto &loader) { loader->Load("quick"); }},
+        {"forgotten", [](auto &loader) { loader->Forget(); }},
+        {"the loader destroyed", [](auto &loader) { loader.reset(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeReader reader;
+        auto loader = std::make_unique<TelemetryLoader>(nullptr, reader.function());
+        Delivered d(*loader);
+        loader->Load("search");
+        EXPECT_FALSE(reader.stopped->tryAcquire(1, 50));
+        c.then(loader);
+        EXPECT_TRUE(reader.stopped->tryAcquire(1, 5000));
+        if (loader)
+            ASSERT_TRUE(WaitFor([&] { return !d.dropped.isEmpty(); }));
+        EXPECT_TRUE(d.failed.isEmpty());
+        EXPECT_FALSE(d.loaded.contains("search"));
+    }
 }
 
 // A loader destroyed while its read still runs: the read ends on its own and delivers nothing.

@@ -257,8 +257,8 @@ TEST_F(ExportSessionTest, FailuresSayWhyAndClearTheProgressText)
         QStringList expectedParts;
     } cases[] = {
         // The tool's failure: its exit status and its last words.
-        {"#!/bin/sh\necho 'Input #0, avi'\necho \"$4: Invalid data found when processing input\" "
-         ">&2\nexit 1\n",
+        {"#!/bin/sh\nwhile [ \"$1\" != -i ]; do shift; done\necho 'Input #0, avi'\n"
+         "echo \"$2: Invalid data found when processing input\" >&2\nexit 1\n",
          {"exit status 1", "A1.avi: Invalid data found when processing input", "Input #0, avi"}},
         // A failure without a word.
         {"#!/bin/sh\nexit 4\n", {"exit status 4"}},
@@ -296,12 +296,13 @@ TEST_F(ExportSessionTest, RunIdsFollowTheCountWhichReturnsToZero)
 
 TEST_F(ExportSessionTest, EndAllRunsLeavesNoChildBehind)
 {
-    // A stand-in tool that reports some progress, then would run for a long time.
+    // A stand-in tool that reports some progress of the 3 s clip, as the real one does with
+    // -progress pipe:1 (a log line among them), then would run for a long time.
     const QString marker = "31.4159";
-    placeTool("#!/bin/sh\necho '  Duration: 00:00:10.00, start: 0.0'\n"
-              "printf 'frame=1 time=00:00:04.00 bitrate=N/A\\r'\nexec sleep " +
+    placeTool("#!/bin/sh\nprintf 'frame=36\\nout_time_us=1200000\\n'\n"
+              "echo '[bmp @ 0x1] a log line time=00:00:02.90'\nexec sleep " +
               marker.toUtf8() + "\n");
-    clip = work.path() + "/A1.avi";
+    clip = exportClips().avi;
     chosenFolder = targets;
     session.btnImgSaveFrontClick();
     QEventLoop loop;

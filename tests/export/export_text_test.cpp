@@ -52,22 +52,6 @@ TEST(ConsoleOutput, LastLinesSkipBlankLinesAndProgressReturns)
     EXPECT_EQ(LastOutputLines(QString(), 3), QString());
 }
 
-TEST(ExportProgress, FollowsTimeAgainstDurationAcrossCutLines)
-{
-    ExportProgress progress;
-    // Progress before the duration is known says nothing.
-    EXPECT_FALSE(progress.feed("frame=    1 time=00:00:01.00\r"));
-    EXPECT_FALSE(progress.feed("  Duration: 00:01:"));
-    EXPECT_FALSE(progress.feed("00.00, start: 0.000000\n"));
-    EXPECT_FALSE(progress.feed("frame=  2 time=-00:00:00.04 bitrate=N/A\r"));
-    EXPECT_FALSE(progress.feed("frame=  3 time=N/A\r"));
-    EXPECT_FALSE(progress.feed("frame=   16 fps=0.0 q=-0.0 size=N/A time=00:00:1"));
-    EXPECT_EQ(progress.feed("5.00 bitrate=N/A\r"), 25);
-    EXPECT_FALSE(progress.feed("frame=16 time=00:00:15.20\r")); // same percent: no change
-    EXPECT_EQ(progress.feed("time=00:01:02.00\r"), 100);        // clamped
-    EXPECT_EQ(progress.percent(), 100);
-}
-
 TEST(ExportProgress, ProgressText)
 {
     EXPECT_EQ(StillPicturesProgressText(std::nullopt),
@@ -118,6 +102,11 @@ TEST(ExportCommands, ArgumentListsKeepNamesWhole)
     const QStringList stills = StillPicturesArguments(clip, 0, "/home/u/100% shots", "FRONT_");
     const QStringList expected{"-nostdin",
                                "-hide_banner",
+                               "-v",
+                               "error",
+                               "-nostats",
+                               "-progress",
+                               "pipe:1",
                                "-i",
                                clip,
                                "-map",
@@ -131,8 +120,8 @@ TEST(ExportCommands, ArgumentListsKeepNamesWhole)
                                "-y"};
     EXPECT_EQ(stills, expected);
 
-    EXPECT_EQ(StillPicturesArguments("/c/B.mp4", 1, "/", "FRONT_").at(5), QString("0:1"));
-    EXPECT_EQ(StillPicturesArguments("/c/B.mp4", 1, "/", "FRONT_").at(10),
+    EXPECT_EQ(StillPicturesArguments("/c/B.mp4", 1, "/", "FRONT_").at(10), QString("0:1"));
+    EXPECT_EQ(StillPicturesArguments("/c/B.mp4", 1, "/", "FRONT_").at(15),
               QString("/FRONT_B_%03d.bmp"));
 
     const QStringList rear = RearClipArguments(clip, "/out dir/Rear.avi");

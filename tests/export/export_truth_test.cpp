@@ -3,6 +3,7 @@
 // right message and without stray files; a stretch across two clips has its length.
 #include "export/ExportMedia.h"
 #include "export/ExportSession.h"
+#include "export/PictureSaveJob.h"
 #include "export/VideoExportJob.h"
 #include "export_fixture.h"
 #include "platform/Messages.h"
@@ -10,7 +11,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -76,6 +79,48 @@ Result runJob(VideoExportJob &job, const std::function<void(int)> &onProgress = 
         QObject::connect(&job, &VideoExportJob::progress, &loop, onProgress);
     QTimer::singleShot(120000, &loop, [&] {
         ADD_FAILURE() << "export did not end";
+        loop.quit();
+    });
+    loop.exec();
+    return r;
+}
+
+// Saves the picture at 1.5 s of `clip` (front, rear or both side by side) into `target`.
+Result savePicture(const QString &clip, bool front, bool rear, const QString &target,
+                   const QString &frontFilters = {})
+{
+    PictureSaveRequest request;
+    request.clip = clip;
+    request.positionUs = 1'500'000;
+    if (front)
+        request.front = PictureRead{0, frontFilters};
+    if (rear)
+        request.rear = PictureRead{2, {}};
+    request.compose = [](const QImage &f, const QImage &r) {
+        if (f.isNull() || r.isNull())
+            return f.isNull() ? r : f;
+        QImage both(f.width() + r.width(), f.height(), QImage::Format_RGB32);
+        both.fill(Qt::black);
+        QPainter p(&both);
+        p.drawImage(0, 0, f);
+        p.drawImage(f.width(), 0, r);
+        return both;
+    };
+    request.target = target;
+    PictureSaveJob job(request);
+    if (!job.start())
+        return {false, job.message()};
+    // Nothing is written before the tool has run: the caller's thread is not held up.
+    EXPECT_TRUE(job.running());
+    EXPECT_FALSE(QFile::exists(target));
+    Result r;
+    QEventLoop loop;
+    QObject::connect(&job, &PictureSaveJob::finished, &loop, [&](bool ok, const QString &m) {
+        r = {ok, m};
+        loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, [&] {
+        ADD_FAILURE() << "picture save did not end";
         loop.quit();
     });
     loop.exec();
@@ -191,6 +236,32 @@ TEST_F(ExportTruthTest, StretchAcrossTwoClipsHasItsLength)
     }
 }
 
+TEST_F(ExportTruthTest, ShownPictureIsSavedAtTheClipsResolution)
+{
+    struct Case
+    {
+        bool front, rear;
+        QString frontFilters;
+        QSize size;
+    } cases[] = {
+        {true, false, {}, {320, 240}},
+        {false, true, {}, {160, 120}},
+        {true, true, {}, {480, 240}},
+        {true, false, "scale=100:50", {100, 50}}, // the chain's filters are applied
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString target = work.path() + QString("/shot %1.png").arg(++n);
+        SCOPED_TRACE(target.toStdString());
+        const Result r = savePicture(exportClips().avi, c.front, c.rear, target, c.frontFilters);
+        EXPECT_TRUE(r.succeeded) << r.message.toStdString();
+        EXPECT_EQ(r.message, target);
+        EXPECT_EQ(QImage(target).size(), c.size);
+    }
+    // Only the pictures: no temporary file of the saving is left beside them.
+    EXPECT_EQ(entries(work.path()).size(), n);
+}
+
 TEST_F(ExportTruthTest, ClipWithoutRearPicturesIsNoSuccess)
 {
     // The tool exits 0 and writes a file without a picture in it: both the rear-clip save
@@ -208,6 +279,16 @@ TEST_F(ExportTruthTest, ClipWithoutRearPicturesIsNoSuccess)
     const Result result = runJob(job);
     EXPECT_FALSE(result.succeeded);
     EXPECT_TRUE(result.message.startsWith("The export failed")) << result.message.toStdString();
+    // The shown picture with its rear.
+    const Result picture = savePicture(exportClips().noRear, true, true, work.path() + "/s.png");
+    EXPECT_FALSE(picture.succeeded);
+    EXPECT_TRUE(picture.message.startsWith("The export failed: ")) << picture.message.toStdString();
+    // A clip that is not there: the tool's own reason.
+    const Result missing =
+        savePicture(work.path() + "/gone.avi", true, false, work.path() + "/m.png");
+    EXPECT_FALSE(missing.succeeded);
+    EXPECT_TRUE(missing.message.startsWith("The export failed: No such file or directory."))
+        << missing.message.toStdString();
     EXPECT_TRUE(entries(work.path()).isEmpty()) << entries(work.path()).join(",").toStdString();
 }
 
@@ -252,6 +333,13 @@ TEST_F(ExportTruthTest, FullAndReadOnlyDisksSayWhyAndLeaveNothing)
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_TRUE(messages.front().text.startsWith("The export failed: " + c.reason))
             << messages.front().text.toStdString();
+        EXPECT_TRUE(entries(disk.path()).isEmpty());
+
+        // The shown picture: the same reason, nothing left.
+        const Result picture = savePicture(clip, true, true, disk.path() + "/shot.png");
+        EXPECT_FALSE(picture.succeeded);
+        EXPECT_TRUE(picture.message.startsWith("The export failed: " + c.reason))
+            << picture.message.toStdString();
         EXPECT_TRUE(entries(disk.path()).isEmpty());
     }
 }

@@ -62,9 +62,9 @@ TEST(VideoExportArguments, OneListPerLayoutOverlayCopyAndStretch)
     const std::vector<StretchPiece> within{{0, 5, 15.25, 0}};
     const QStringList common{"-nostdin", "-hide_banner", "-v",     "error",
                              "-nostats", "-progress",    "pipe:1", "-y"};
-    const QStringList encode{"-c:v",      "libx264",    "-preset", "veryfast", "-crf",
-                             "23",        "-c:a",       "aac",     "-b:a",     "128k",
-                             "-movflags", "+faststart", "-f",      "mp4",      "/o/x.part"};
+    const QStringList encode{"-c:v",      "libx264",    "-preset", "superfast", "-crf",
+                             "23",        "-c:a",       "aac",     "-b:a",      "128k",
+                             "-movflags", "+faststart", "-f",      "mp4",       "/o/x.part"};
     const QString sound = "aformat=sample_rates=48000:channel_layouts=stereo";
     struct Case
     {
@@ -77,7 +77,7 @@ TEST(VideoExportArguments, OneListPerLayoutOverlayCopyAndStretch)
         {"front within one clip", within, ExportLayout::Front, false, false,
          common +
              QStringList{"-ss", "5.000", "-to", "15.250", "-i", "/c/A 1.avi", "-filter_complex",
-                         "[0:0]scale=1920:1080,setsar=1[f0];[0:1]" + sound +
+                         "[0:0]scale=1920:1080:flags=bilinear,setsar=1[f0];[0:1]" + sound +
                              "[a0];[f0][a0]concat=n=1:v=1:a=1[x][a];[x]format=yuv420p[v]",
                          "-map", "[v]", "-map", "[a]"} +
              encode},
@@ -86,8 +86,11 @@ TEST(VideoExportArguments, OneListPerLayoutOverlayCopyAndStretch)
              QStringList{
                  "-ss", "50.000", "-to", "60.000", "-i", "/c/A 1.avi", "-ss", "0.000", "-to",
                  "10.000", "-i", "/c/B.avi", "-filter_complex",
-                 "[0:0]scale=960:540,setsar=1[f0];[0:2]scale=960:540,setsar=1[r0];[0:1]" + sound +
-                     "[a0];[1:0]scale=960:540,setsar=1[f1];[1:2]scale=960:540,setsar=1[r1];[1:1]" +
+                 "[0:0]scale=960:540:flags=bilinear,setsar=1[f0];[0:2]scale=960:540:flags=bilinear,"
+                 "setsar=1[r0];[0:1]" +
+                     sound +
+                     "[a0];[1:0]scale=960:540:flags=bilinear,setsar=1[f1];[1:2]scale=960:540:flags="
+                     "bilinear,setsar=1[r1];[1:1]" +
                      sound +
                      "[a1];[f0][r0][a0][f1][r1][a1]concat=n=2:v=2:a=1[f][r][a];[f][r]hstack[x];"
                      "[x]ass=filename=/tmp/w\\\\:1/o.ass:fontsdir=/usr/share/fonts/truetype/"
@@ -97,7 +100,8 @@ TEST(VideoExportArguments, OneListPerLayoutOverlayCopyAndStretch)
         {"picture in picture", within, ExportLayout::Pip, false, false,
          common +
              QStringList{"-ss", "5.000", "-to", "15.250", "-i", "/c/A 1.avi", "-filter_complex",
-                         "[0:0]scale=1920:1080,setsar=1[f0];[0:2]scale=640:360,setsar=1[r0];"
+                         "[0:0]scale=1920:1080:flags=bilinear,setsar=1[f0];[0:2]scale=640:360:"
+                         "flags=bilinear,setsar=1[r0];"
                          "[0:1]" +
                              sound +
                              "[a0];[f0][r0][a0]concat=n=1:v=2:a=1[f][r][a];[f][r]overlay="
@@ -144,8 +148,9 @@ TEST(VideoExportArguments, ClipsWithoutSoundOrCamerasAreHandled)
     plan.layout = ExportLayout::Front;
     const QStringList args = VideoExportArguments({silent}, {{0, 0, 5, 0}}, plan);
     EXPECT_FALSE(args.contains("[a]"));
-    EXPECT_TRUE(args.contains("[0:0]scale=1920:1080,setsar=1[f0];[f0]concat=n=1:v=1:a=0[x];"
-                              "[x]format=yuv420p[v]"));
+    EXPECT_TRUE(
+        args.contains("[0:0]scale=1920:1080:flags=bilinear,setsar=1[f0];[f0]concat=n=1:v=1:a=0[x];"
+                      "[x]format=yuv420p[v]"));
 
     struct Refusal
     {

@@ -182,6 +182,42 @@ TEST_F(TagScan, AFileShrinkingDuringTheScanFailsIt)
     }
 }
 
+// A stop asked for (another clip was opened) ends the scan: before it reads anything, and
+// after the hit during which it was asked, however far the next hit lies.
+TEST_F(TagScan, AStopEndsTheScan)
+{
+    FileImage image(9 << 20);
+    image.put(100, "gpsa").put(200, "gps0").put((9 << 20) - 100, "gsea");
+    TempFile file(image.bytes());
+    const std::string_view tags[] = {"gpsa", "gps0", "gsea"};
+    for (const auto &path : kScanPaths) {
+        SetTagScanSettings(path);
+        SCOPED_TRACE(Describe(path));
+        OpenFile f(file.path());
+        for (const bool before : {true, false}) {
+            std::stop_source stop;
+            if (before)
+                stop.request_stop();
+            std::vector<int64_t> hits;
+            errno = 0;
+            const bool ok = ScanForTags(
+                f.fd, 0, tags,
+                [&](size_t, int64_t offset) {
+                    hits.push_back(offset);
+                    stop.request_stop();
+                    return true;
+                },
+                stop.get_token());
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(errno, ECANCELED);
+            EXPECT_EQ(hits, before ? std::vector<int64_t>{} : std::vector<int64_t>{100});
+        }
+        std::stop_source stop;
+        stop.request_stop();
+        EXPECT_EQ(FindTagOffset(f.fd, "gsea", 0, stop.get_token()), -1);
+    }
+}
+
 TEST(FindTelemetryChunks, IdsAreSearchedFromTheirAnchors)
 {
     struct Case

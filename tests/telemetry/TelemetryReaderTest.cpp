@@ -141,6 +141,39 @@ TEST(ReadClipTelemetry, ReadsTheChunksAfterTheirAnchors)
     EXPECT_DOUBLE_EQ(t.fixes[1].latitude, 11.0);
 }
 
+// A read asked to stop (another clip was opened) ends as cancelled and leaves the tables
+// alone, whether it searches byte by byte or follows the structure.
+TEST(ReadClipTelemetry, AStoppedReadIsCancelledAndChangesNothing)
+{
+    const Bytes chunks = sample::TelemetryBlock({Fix(1000)}, {{1, 2, 3}});
+    Bytes wellFormed;
+    sample::PutTag(wellFormed, "RIFF");
+    sample::PutLe32(wellFormed, uint32_t(chunks.size() + 4));
+    sample::PutTag(wellFormed, "AVI ");
+    wellFormed.insert(wellFormed.end(), chunks.begin(), chunks.end());
+    const struct
+    {
+        const char *name;
+        Bytes file;
+    } cases[] = {
+        {"chunks not well formed", Riff().put(600, chunks).bytes()},
+        {"well formed", wellFormed},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile file(c.file);
+        ClipTelemetry t;
+        ASSERT_TRUE(ReadClipTelemetry(file.path(), t).ok());
+        ASSERT_EQ(t.fixes.size(), 1u);
+        t = Previous();
+        std::stop_source stop;
+        stop.request_stop();
+        EXPECT_EQ(ReadClipTelemetry(file.path(), t, stop.get_token()).status,
+                  TelemetryReadStatus::Cancelled);
+        ExpectUnchanged(t);
+    }
+}
+
 // The size field against what the file holds: whole records only, never more than start
 // inside the file, the last one zero-filled where the file ends inside it.
 TEST(ReadClipTelemetry, TakesTheRecordCountFromTheSizeWithinTheFile)
