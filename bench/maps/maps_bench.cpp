@@ -1,16 +1,23 @@
-// bench_maps [CARD_ROOT]: three measurements, each beside its reference in the same run.
+// bench_maps [--no-tiles] [CARD_ROOT]: three measurements, each beside its reference in the same
+// run.
 //   1. Tiles: 100 MB of tiles written under /tmp as an MBTiles file and as a {z}/{x}/{y}.png
 //      folder; the same random tiles read from both, median per tile (the folder is the
 //      reference).
 //   2. Card map of a card of 500 clips (built with make-sample-card under /tmp when no root
 //      is given): from ShowCard to the routes drawn on the page, cold (nothing remembered)
 //      and warm (the second look); the reference is reading every clip's telemetry once in
-//      a plain loop.
+//      a plain loop. Then new windows showing the remembered tracks, page load included,
+//      against new windows of a card without clips (the page alone).
 //   3. Place search over the 500 remembered tracks: median of 101 searches at points of the
 //      tracks; the reference is the distance from every fix to the place (haversine).
-// BENCH_DROP_CACHES=1 (root only) drops the file cache before the cold passes.
+// --no-tiles leaves out the first. BENCH_DROP_CACHES=1 (root only) drops the file cache
+// before the cold passes.
 //
 //   QT_QPA_PLATFORM=offscreen bench_maps      (or under xvfb-run)
+//
+// The slow card: the 500-clip card served at 40 MB/s by the slow-card bench's server
+// (build/bin/slow_card_fs, or bench/slow_card/slow_card_fs.py where it is not built):
+//   slow_card_fs /tmp/rovana-bench-card-500 MNT --rate 40 &  bench_maps --no-tiles MNT
 #include "display/CardMapWindow.h"
 #include "display/MbTilesSource.h"
 #include "display/RouteMap.h"
@@ -170,17 +177,26 @@ QString MakeCard()
     return root;
 }
 
-// Shows the card and waits for its routes on the page; the time taken in milliseconds.
-double TimedCardMap(CardMapWindow &window, const QString &root)
+// Shows the card and waits for its routes on the page; the time taken in milliseconds, and in
+// `firstMs` when the first drives read were on the page (-1: none before the whole card).
+double TimedCardMap(CardMapWindow &window, const QString &root, double *firstMs = nullptr)
 {
     QEventLoop loop;
     QObject::connect(&window, &CardMapWindow::routesShown, &loop, &QEventLoop::quit);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     QElapsedTimer t;
     t.start();
+    double first = -1;
+    const QMetaObject::Connection part = QObject::connect(&window, &CardMapWindow::partShown, [&] {
+        if (first < 0)
+            first = t.nsecsElapsed() / 1e6;
+    });
     window.ShowCard(root);
     if (!window.Shown())
         loop.exec();
+    QObject::disconnect(part);
+    if (firstMs)
+        *firstMs = first;
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -216,7 +232,8 @@ void BenchCardMapAndSearch(QString root)
 
     ClipTrackCache::Shared().Clear();
     DropFileCache();
-    const double cold = TimedCardMap(window, root);
+    double coldFirst = -1;
+    const double cold = TimedCardMap(window, root, &coldFirst);
     std::vector<double> warm;
     for (int i = 0; i < 11; ++i)
         warm.push_back(TimedCardMap(window, root));
@@ -229,19 +246,32 @@ void BenchCardMapAndSearch(QString root)
         const CardMapData data = LoadCardMap(root, ClipTrackCache::Shared());
         warmData.push_back(d.nsecsElapsed() / 1e6);
     }
-    // A new window: the remembered tracks drawn on a fresh page.
-    double freshDraw = 0;
-    {
-        CardMapWindow fresh;
-        fresh.resize(1000, 700);
-        fresh.show();
-        TimedCardMap(fresh, QDir::tempPath() + "/rovana-bench-no-card");
-        freshDraw = TimedCardMap(fresh, root);
+    // New windows with the tracks remembered: from the window made to the routes drawn, the
+    // page's own load included. The reference is a new window of a card without clips, made
+    // in turn with them: the page alone.
+    const auto newWindow = [](const QString &card) {
+        QElapsedTimer w;
+        w.start();
+        CardMapWindow window2;
+        window2.resize(1000, 700);
+        window2.show();
+        TimedCardMap(window2, card);
+        return w.nsecsElapsed() / 1e6;
+    };
+    std::vector<double> fresh, freshEmpty;
+    for (int i = 0; i < 5; ++i) {
+        fresh.push_back(newWindow(root));
+        freshEmpty.push_back(newWindow(QDir::tempPath() + "/rovana-bench-no-card"));
     }
     std::printf("card map: %zu drives, %zu fixes\n", window.Data().routes.size(), fixes);
-    std::printf("card map: warm data only (list, stat, trips, routes) median %.1f ms; "
-                "remembered tracks drawn in a new window %.1f ms\n",
-                Median(warmData), freshDraw);
+    std::printf("card map: warm data only (list, stat, trips, routes) median %.1f ms\n",
+                Median(warmData));
+    std::printf("card map: remembered tracks drawn in a new window median %.1f ms; reference (a "
+                "new window of a card without clips) %.1f ms; routes drawn after the page in "
+                "%.1f ms; new/reference = %.2f\n",
+                Median(fresh), Median(freshEmpty), Median(fresh) - Median(freshEmpty),
+                Median(fresh) / Median(freshEmpty));
+    std::printf("card map: cold, the first drives read on the map after %.1f ms\n", coldFirst);
     std::printf("card map: cold %.1f ms, warm median %.1f ms; reference (plain read of every "
                 "clip's telemetry) %.1f ms; cold/reference = %.2f, warm/reference = %.3f\n",
                 cold, Median(warm), plainMs, cold / plainMs, Median(warm) / plainMs);
@@ -281,7 +311,9 @@ int main(int argc, char **argv)
     RouteMap::PrepareProcess();
     QApplication app(argc, argv);
     std::printf("(the machine is shared: compare the ratios, not the times)\n");
-    BenchTiles();
-    BenchCardMapAndSearch(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
+    QStringList args = app.arguments().mid(1);
+    if (!args.removeAll(QStringLiteral("--no-tiles")))
+        BenchTiles();
+    BenchCardMapAndSearch(args.value(0));
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "telemetry/ClipTelemetry.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -165,6 +166,9 @@ public:
     QAction *mnuOnlineMap = nullptr;
     QToolButton *btnCardMap = nullptr;
     CardMapWindow *cardMap = nullptr;
+    // "Offline map…" asks for the MBTiles file or tile folder through this when set (tests),
+    // else through a question and a file or folder dialog; empty: cancelled.
+    std::function<QString()> chooseOfflineMap;
     QAction *mnuExportVideo = nullptr;
 
     // The subsystems, driving the controls above.
@@ -212,8 +216,11 @@ public:
     // A later start of the program handed over `path`: the window comes to the front and
     // opens it as a dropped clip (an empty path only brings the window forward).
     void TakeHandedClip(const QString &path);
-    // Opens a clip and plays it from `seconds` into it (card map, place search).
+    // Opens a clip and plays it from `seconds` into it.
     void PlayClipAt(const QString &path, double seconds);
+    // Plays the trip of a clip of the card from `seconds` into that clip, as the trips list
+    // does (card map, place search): the library shows the trips first when it did not.
+    void PlayTripAt(const QString &path, double seconds);
     void mnuCardMapClick();
     void mnuOfflineMapClick();
     void mnuOnlineMapClick();
@@ -251,6 +258,7 @@ private:
     void wireExportsAndMenu();
     void closeBrightPanelOutside(const QPoint &globalPos);
     void wireMaps();
+    QString askOfflineMapPath();
     void placeBrightPanel();
     void centreOnScreen();
     // Connects a signal to a handler that runs under the one error display.
@@ -258,6 +266,7 @@ private:
     void on(Sender *sender, Signal signal, std::function<void()> handler);
 
     bool shown_ = false;
+    QPointer<QObject> pendingTripPlay_; // a trip play waiting for the trips to be listed
 };
 
 } // namespace rovana

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
@@ -52,7 +53,9 @@ void TfrmMain::mnuCardMapClick()
     if (!cardMap) {
         cardMap = new CardMapWindow(this);
         connect(cardMap, &CardMapWindow::playRequested, this,
-                [this](const QString &path, double seconds) { PlayClipAt(path, seconds); });
+                [this](const QString &path, double seconds) {
+                    GuardHandler([&] { PlayTripAt(path, seconds); });
+                });
     }
     cardMap->ShowCard(library->CardRoot());
     cardMap->show();
@@ -60,22 +63,60 @@ void TfrmMain::mnuCardMapClick()
     cardMap->activateWindow();
 }
 
-void TfrmMain::PlayClipAt(const QString &path, double seconds)
+namespace {
+
+// Seeks `seconds` into the clip at `path` once the player has opened it; the open that
+// follows is of another clip, or none comes, and nothing is left behind for later opens.
+void SeekWhenOpened(TfrmMain &w, const QString &path, double seconds)
 {
     const PlayerTime target = PlayerTime(std::llround(std::max(0.0, seconds) * 1e6));
     const QString wanted = QFileInfo(path).absoluteFilePath();
-    // The seek waits for this clip's open; a failed open leaves nothing behind for the next.
-    auto *once = new QObject(this);
-    connect(playFront, &MediaPlayer::OnFileOpen, once, [this, once, wanted, target] {
-        if (session->currentClipPath == wanted && target > 0)
-            playFront->Seek(target);
+    auto *once = new QObject(&w);
+    QObject::connect(w.playFront, &MediaPlayer::OnFileOpen, once, [&w, once, wanted, target] {
+        if (w.session->currentClipPath == wanted && target > 0)
+            w.playFront->Seek(target);
         once->deleteLater();
     });
     QTimer::singleShot(30000, once, &QObject::deleteLater);
+}
+
+} // namespace
+
+void TfrmMain::PlayClipAt(const QString &path, double seconds)
+{
+    SeekWhenOpened(*this, path, seconds);
     OpenClipFile(path);
 }
 
-void TfrmMain::mnuOfflineMapClick()
+void TfrmMain::PlayTripAt(const QString &path, double seconds)
+{
+    delete pendingTripPlay_; // a newer choice replaces one still waiting
+    const auto play = [this, path, seconds] {
+        const int record = library->RecordOfPath(path);
+        if (!library->TripsShown() || record < 0) {
+            // Not a clip the library lists (another card): played on its own.
+            PlayClipAt(path, seconds);
+            return;
+        }
+        library->FocusRecord(record);
+        SeekWhenOpened(*this, path, seconds);
+        session->grdFilesTVDblClick();
+    };
+    if (!library->TripsShown())
+        chkTrips->setChecked(true); // lists the card's clips as trips
+    // The trips stand once every clip is listed and its length known.
+    if (!library->ProbesPending()) {
+        play();
+        return;
+    }
+    pendingTripPlay_ = new QObject(this);
+    connect(library, &ClipLibrary::ProbesFinished, pendingTripPlay_, [this, play] {
+        pendingTripPlay_->deleteLater();
+        GuardHandler(play);
+    });
+}
+
+QString TfrmMain::askOfflineMapPath()
 {
     QMessageBox ask(QMessageBox::Question, tr("Offline map"),
                     tr("Show the map from an MBTiles file or from a folder of tiles "
@@ -84,12 +125,17 @@ void TfrmMain::mnuOfflineMapClick()
     QPushButton *file = ask.addButton(tr("MBTiles file…"), QMessageBox::AcceptRole);
     QPushButton *folder = ask.addButton(tr("Tile folder…"), QMessageBox::AcceptRole);
     ask.exec();
-    QString path;
     if (ask.clickedButton() == file)
-        path = QFileDialog::getOpenFileName(this, tr("Offline map"), QString(),
+        return QFileDialog::getOpenFileName(this, tr("Offline map"), QString(),
                                             tr("MBTiles files (*.mbtiles);;All files (*)"));
-    else if (ask.clickedButton() == folder)
-        path = QFileDialog::getExistingDirectory(this, tr("Offline map"));
+    if (ask.clickedButton() == folder)
+        return QFileDialog::getExistingDirectory(this, tr("Offline map"));
+    return {};
+}
+
+void TfrmMain::mnuOfflineMapClick()
+{
+    const QString path = chooseOfflineMap ? chooseOfflineMap() : askOfflineMapPath();
     if (path.isEmpty())
         return;
     QString error;

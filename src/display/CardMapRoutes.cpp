@@ -1,5 +1,6 @@
 #include "display/CardMapRoutes.h"
 
+#include "display/RouteThinning.h"
 #include "library/CardDrives.h"
 #include "library/ClipCategory.h"
 #include "library/ClipRowCache.h"
@@ -7,11 +8,14 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <algorithm>
+#include <numeric>
 
 namespace rovana {
 
@@ -107,7 +111,7 @@ QString ShowCardRoutesScript(const std::vector<CardRoute> &routes, bool fit)
             for (const TrackPoint &p : clip->points)
                 points.push_back({p.latitude, p.longitude});
         // AddRoutePointsScript writes "AddRoutePoints([...]);": its array is what is needed.
-        const QString call = AddRoutePointsScript(points);
+        const QString call = AddRoutePointsScript(ThinRoute(points, kCardRouteToleranceDegrees));
         script += QStringLiteral(",\"points\":") +
                   call.mid(int(qstrlen("AddRoutePoints(")),
                            call.size() - int(qstrlen("AddRoutePoints(")) - 2) +
@@ -117,15 +121,50 @@ QString ShowCardRoutesScript(const std::vector<CardRoute> &routes, bool fit)
     return script;
 }
 
-CardMapData LoadCardMap(const QString &cardRoot, ClipTrackCache &cache)
+CardMapData LoadCardMap(const QString &cardRoot, ClipTrackCache &cache,
+                        const std::function<void(const CardMapData &)> &soFar, int stepClips,
+                        int everyMs)
 {
+    const QVector<ClipRecord> rows = CardTrackClips(cardRoot);
+    QVector<int> byTime(rows.size());
+    std::iota(byTime.begin(), byTime.end(), 0);
+    std::stable_sort(byTime.begin(), byTime.end(), [&rows](int a, int b) {
+        return TripClipOf(rows[a]).startMs < TripClipOf(rows[b]).startMs;
+    });
+    QHash<QString, TrackRef> read;
+    QVector<ClipRecord> readRows;
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    const int step = std::max(stepClips, 1);
+    for (int first = 0; first < byTime.size(); first += step) {
+        const int count = std::min<int>(step, int(byTime.size()) - first);
+        QStringList paths;
+        for (int i = first; i < first + count; ++i)
+            paths.push_back(rows[byTime[i]].path);
+        for (const TrackRef &t : cache.Tracks(paths))
+            read.insert(t->path, t);
+        for (int i = first; i < first + count; ++i)
+            readRows.push_back(rows[byTime[i]]);
+        if (soFar && first + count < byTime.size() && sinceShown.elapsed() >= everyMs) {
+            CardMapData part;
+            part.cardRoot = cardRoot;
+            part.complete = false;
+            part.clipsRead = first + count;
+            part.clipCount = int(rows.size());
+            for (const ClipRecord &row : readRows)
+                if (const TrackRef t = read.value(row.path))
+                    part.tracks.push_back(t);
+            part.routes = BuildCardRoutes(CardTrips(readRows, part.tracks), part.tracks);
+            soFar(part);
+            sinceShown.restart();
+        }
+    }
     CardMapData data;
     data.cardRoot = cardRoot;
-    const QVector<ClipRecord> rows = CardTrackClips(cardRoot);
-    QStringList paths;
+    data.clipsRead = data.clipCount = int(rows.size());
     for (const ClipRecord &row : rows)
-        paths.push_back(row.path);
-    data.tracks = cache.Tracks(paths);
+        if (const TrackRef t = read.value(row.path))
+            data.tracks.push_back(t);
     data.routes = BuildCardRoutes(CardTrips(rows, data.tracks), data.tracks);
     return data;
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -51,16 +52,32 @@ std::optional<ClipMoment> MomentOnRoute(const CardRoute &route, double latitude,
 std::vector<ClipMoment> ClipsPassingNear(const std::vector<TrackRef> &tracks, double latitude,
                                          double longitude, double radiusMetres);
 
-// The page call that draws the routes (ShowCardRoutes); `fit` zooms the map to them.
+// How far a drive's line may stray from its fixes on the card map: about a metre, under a
+// pixel up to zoom 17. A card's drives hold tens of thousands of fixes; the page would take
+// most of a second to take them all in and shows nothing more for them.
+inline constexpr double kCardRouteToleranceDegrees = 1e-5;
+
+// The page call that draws the routes (ShowCardRoutes), each drive's points thinned to
+// kCardRouteToleranceDegrees; `fit` zooms the map to them.
 QString ShowCardRoutesScript(const std::vector<CardRoute> &routes, bool fit);
 
-// Everything the card map shows of a card, read in one go (worker thread).
+// Everything the card map shows of a card (read on a worker thread).
 struct CardMapData
 {
     QString cardRoot;
     std::vector<TrackRef> tracks; // every clip that can carry telemetry, catalogue order
     std::vector<CardRoute> routes;
+    bool complete = true; // false: the clips read so far, the earliest recorded first
+    int clipsRead = 0;
+    int clipCount = 0;
 };
-CardMapData LoadCardMap(const QString &cardRoot, ClipTrackCache &cache);
+
+// Reads the card's tracks `stepClips` clips at a time in recording order, so that the drives
+// read so far can be shown while a slow card is still being read: after a step, when
+// `everyMs` have passed since the start or the last hand-over, `soFar` receives the drives of
+// the clips read until then (not complete). Returns the whole card.
+CardMapData LoadCardMap(const QString &cardRoot, ClipTrackCache &cache,
+                        const std::function<void(const CardMapData &)> &soFar = {},
+                        int stepClips = 64, int everyMs = 250);
 
 } // namespace rovana

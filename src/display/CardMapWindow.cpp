@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPromise>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -51,6 +52,8 @@ CardMapWindow::CardMapWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     view_ = new QWebEngineView(split);
     view_->setObjectName(QStringLiteral("CardMapBrowser"));
     view_->setPage(new QWebEnginePage(RouteMap::MapProfile(), view_));
+    // A right click on the map is the place search's, not the browser's menu (Back, Reload…).
+    view_->setContextMenuPolicy(Qt::NoContextMenu);
     lstResults_ = new QListWidget(split);
     lstResults_->setObjectName(QStringLiteral("lstPlaceClips"));
     lstResults_->hide();
@@ -68,6 +71,8 @@ CardMapWindow::CardMapWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(bridge_, &CardMapBridge::placeAskedAt, this, &CardMapWindow::placeAsked);
     connect(view_, &QWebEngineView::loadFinished, this, &CardMapWindow::pageLoaded);
     connect(&loading_, &QFutureWatcher<CardMapData>::finished, this, &CardMapWindow::dataLoaded);
+    connect(&loading_, &QFutureWatcher<CardMapData>::resultReadyAt, this,
+            &CardMapWindow::partLoaded);
     connect(lstResults_, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
         const int row = lstResults_->row(item);
         if (row >= 0 && row < int(results_.size()))
@@ -88,23 +93,44 @@ void CardMapWindow::ShowCard(const QString &cardRoot)
     dataReady_ = false;
     routesShown_ = false;
     lblStatus_->setText(tr("Reading the GPS tracks of the card's clips…"));
-    loading_.setFuture(
-        QtConcurrent::run([cardRoot] { return LoadCardMap(cardRoot, ClipTrackCache::Shared()); }));
+    // The drives read so far come first (a slow card), the whole card last.
+    loading_.setFuture(QtConcurrent::run([cardRoot](QPromise<CardMapData> &promise) {
+        promise.addResult(
+            LoadCardMap(cardRoot, ClipTrackCache::Shared(),
+                        [&promise](const CardMapData &part) { promise.addResult(part); }));
+    }));
+}
+
+void CardMapWindow::partLoaded(int index)
+{
+    const CardMapData part = loading_.resultAt(index);
+    if (part.complete)
+        return; // taken when the read has finished
+    data_ = part;
+    lblStatus_->setText(tr("Reading the GPS tracks of the card's clips… %1 of %2")
+                            .arg(part.clipsRead)
+                            .arg(part.clipCount));
+    if (mapReady_)
+        drawRoutes(true, [this] { emit partShown(); });
 }
 
 void CardMapWindow::pageLoaded(bool ok)
 {
     if (!ok || mapReady_)
         return;
-    runScript(DoMapScript(DefaultMapPoint, 12, RouteMap::CurrentTileUrl(),
-                          RouteMap::CurrentTileOptions()));
+    // The map without tiles first: routes already read are drawn before any tile is asked for.
+    runScript(DoMapScript(DefaultMapPoint, 12, QString(), QString()));
     mapReady_ = true;
-    showRoutesWhenReady();
+    if (dataReady_)
+        showRoutesWhenReady();
+    else if (!data_.complete)
+        drawRoutes(true, [this] { emit partShown(); }); // the drives read so far
+    showTiles();
 }
 
 void CardMapWindow::dataLoaded()
 {
-    CardMapData loaded = loading_.result();
+    CardMapData loaded = loading_.resultAt(loading_.future().resultCount() - 1);
     // The same card with every clip unchanged: the routes on the page stand as they are.
     const bool unchanged =
         routesOnPage_ && loaded.cardRoot == data_.cardRoot && loaded.tracks == data_.tracks;
@@ -131,15 +157,40 @@ void CardMapWindow::showRoutesWhenReady()
 {
     if (!mapReady_ || !dataReady_)
         return;
-    // The tiles may have been changed since the page was made.
-    runScript(SetTilesScript(RouteMap::CurrentTileUrl(), RouteMap::CurrentTileOptions()));
-    const bool fit = shownCard_ != data_.cardRoot;
+    // A card read in steps was fitted to its first drives: fitted again to the whole.
+    const bool fit = shownCard_ != data_.cardRoot || fitWhole_;
     shownCard_ = data_.cardRoot;
-    view_->page()->runJavaScript(ShowCardRoutesScript(data_.routes, fit), [this](const QVariant &) {
+    fitWhole_ = false;
+    drawRoutes(fit, [this] {
         routesOnPage_ = true;
         routesShown_ = true;
         emit routesShown();
     });
+}
+
+void CardMapWindow::drawRoutes(bool fit, std::function<void()> drawn)
+{
+    if (!data_.complete)
+        fitWhole_ = true;
+    routesOnPage_ = false;
+    view_->page()->runJavaScript(ShowCardRoutesScript(data_.routes, fit),
+                                 [drawn](const QVariant &) {
+                                     if (drawn)
+                                         drawn();
+                                 });
+    showTiles();
+}
+
+void CardMapWindow::showTiles()
+{
+    // Only when they are not on the page yet or were changed since: each new layer asks for
+    // every tile again.
+    const QString tiles =
+        SetTilesScript(RouteMap::CurrentTileUrl(), RouteMap::CurrentTileOptions());
+    if (tiles != tilesOnPage_) {
+        runScript(tiles);
+        tilesOnPage_ = tiles;
+    }
 }
 
 void CardMapWindow::routeClicked(int route, double latitude, double longitude)
@@ -152,10 +203,13 @@ void CardMapWindow::routeClicked(int route, double latitude, double longitude)
 
 void CardMapWindow::placeAsked(double latitude, double longitude)
 {
-    QMenu menu(this);
-    QAction *search = menu.addAction(tr("Clips passing here"));
-    if (menu.exec(QCursor::pos()) == search)
-        SearchPlace(latitude, longitude);
+    // Shown without waiting in a loop of its own: the page's call returns at once.
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("mnuCardMapPlace"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu->addAction(tr("Clips passing here")), &QAction::triggered, this,
+            [this, latitude, longitude] { SearchPlace(latitude, longitude); });
+    menu->popup(QCursor::pos());
 }
 
 void CardMapWindow::SearchPlace(double latitude, double longitude)
@@ -173,7 +227,14 @@ void CardMapWindow::SearchPlace(double latitude, double longitude)
                                  .arg(int(m.metres + 0.5)));
     if (results_.empty())
         lstResults_->addItem(tr("No clip passes within %1 m of this place.").arg(radius));
-    lstResults_->show();
+    if (lstResults_->isHidden()) {
+        // The list takes a quarter of the width when it first appears; the map keeps the rest.
+        lstResults_->show();
+        if (auto *split = qobject_cast<QSplitter *>(lstResults_->parentWidget())) {
+            const int width = split->width();
+            split->setSizes({width - width / 4, width / 4});
+        }
+    }
 }
 
 } // namespace rovana

@@ -3,6 +3,7 @@
 
 #include <QFutureWatcher>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QListWidget;
@@ -54,13 +55,18 @@ public:
 signals:
     // The routes of the card are on the map.
     void routesShown();
+    // The drives of the clips read so far are on the map (a card still being read).
+    void partShown();
     // The user chose a moment of a clip to play.
     void playRequested(const QString &path, double seconds);
 
 private:
     void pageLoaded(bool ok);
     void dataLoaded();
+    void partLoaded(int index);
     void showRoutesWhenReady();
+    void drawRoutes(bool fit, std::function<void()> drawn);
+    void showTiles();
     void routeClicked(int route, double latitude, double longitude);
     void placeAsked(double latitude, double longitude);
     void runScript(const QString &script);
@@ -78,6 +84,8 @@ private:
     bool routesShown_ = false;
     bool routesOnPage_ = false; // data_'s routes are drawn on the page
     QString shownCard_;         // the card the map was last fitted to
+    QString tilesOnPage_;       // the tile layer's call last run on the page
+    bool fitWhole_ = false;     // drives read so far were drawn: fit the whole card when read
 };
 
 } // namespace rovana

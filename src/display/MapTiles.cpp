@@ -26,7 +26,7 @@ MapTileChoice ChooseMapTiles(const QString &iniPath)
 
 void RememberMapTiles(const QString &iniPath, const QString &offlinePath)
 {
-    WriteString(iniPath, QStringLiteral("MAP"), QStringLiteral("TILES"), offlinePath);
+    WriteViewerOnlyString(iniPath, QStringLiteral("MAP"), QStringLiteral("TILES"), offlinePath);
 }
 
 QString TileLayerOptionsJson(const TileSetInfo *offline)

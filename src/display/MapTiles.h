@@ -22,7 +22,8 @@ inline constexpr const char *kOsmAttribution =
 // [MAP] TILES path of the settings file at `iniPath`, else the OpenStreetMap server.
 MapTileChoice ChooseMapTiles(const QString &iniPath);
 
-// The settings entry that keeps an offline choice ("" returns to the server).
+// The settings entry that keeps an offline choice ("" returns to the server); written only
+// into a settings file that exists (WriteViewerOnlyString).
 void RememberMapTiles(const QString &iniPath, const QString &offlinePath);
 
 // The tile layer's options for the page, as a JSON object text: maxNativeZoom, minZoom,

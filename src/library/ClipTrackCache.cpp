@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 namespace rovana {
@@ -49,8 +50,13 @@ std::shared_ptr<const ClipTrack> ClipTrackCache::Track(const QString &path)
 
 std::vector<std::shared_ptr<const ClipTrack>> ClipTrackCache::Tracks(const QStringList &paths)
 {
-    const QList<std::shared_ptr<const ClipTrack>> read =
-        QtConcurrent::blockingMapped(paths, [this](const QString &path) { return Track(path); });
+    // Reading a clip's track is mostly waiting for the card: more reads under way than there
+    // are cores keep a card reader (and a network share) busy.
+    static QThreadPool readers;
+    static const bool sized = (readers.setMaxThreadCount(kTrackReaders), true);
+    (void)sized;
+    const QList<std::shared_ptr<const ClipTrack>> read = QtConcurrent::blockingMapped(
+        &readers, paths, [this](const QString &path) { return Track(path); });
     std::vector<std::shared_ptr<const ClipTrack>> tracks;
     tracks.reserve(read.size());
     for (const auto &t : read)

@@ -30,11 +30,13 @@ struct ClipTrack
 class ClipTrackCache
 {
 public:
+    static constexpr int kTrackReaders = 8;
+
     // The clip's track, read when not remembered or when the file changed; nothing when the
     // file is gone. A file that is not a recorder clip gives a track without points.
     std::shared_ptr<const ClipTrack> Track(const QString &path);
 
-    // The tracks of `paths`, in order, read on the worker threads of the process (files the
+    // The tracks of `paths`, in order, read by kTrackReaders threads at once (files the
     // cache holds unchanged cost a stat each); gone files are left out.
     std::vector<std::shared_ptr<const ClipTrack>> Tracks(const QStringList &paths);
 

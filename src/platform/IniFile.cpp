@@ -7,6 +7,7 @@
 #include "platform/WholeFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace rovana {
@@ -73,8 +74,7 @@ Location locate(const QStringList &lines, const QString &section, const QString 
         if (!name.isNull()) {
             if (inSection)
                 break;
-            if (loc.sectionLine < 0 &&
-                name.compare(section.trimmed(), Qt::CaseInsensitive) == 0) {
+            if (loc.sectionLine < 0 && name.compare(section.trimmed(), Qt::CaseInsensitive) == 0) {
                 inSection = true;
                 loc.sectionLine = i;
                 loc.sectionEnd = i + 1;
@@ -133,8 +133,8 @@ int ParseIniInteger(const QString &raw, int def)
     const QString text = raw.trimmed();
     bool ok = false;
     qlonglong v = 0;
-    if (text.size() > 2 && (text.startsWith(QLatin1String("0x")) ||
-                            text.startsWith(QLatin1String("0X")))) {
+    if (text.size() > 2 &&
+        (text.startsWith(QLatin1String("0x")) || text.startsWith(QLatin1String("0X")))) {
         v = text.mid(2).toLongLong(&ok, 16);
         // Hexadecimal text names the 32-bit pattern, as "0xFFFFFFFF" for -1.
         if (ok && v >= 0 && v <= 0xFFFFFFFFLL)
@@ -185,6 +185,21 @@ void WriteString(const QString &path, const QString &section, const QString &key
                  const QString &value)
 {
     writeValue(path, section, key, value);
+}
+
+bool WriteViewerOnlyString(const QString &path, const QString &section, const QString &key,
+                           const QString &value)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    writeValue(path, section, key, value);
+    return true;
+}
+
+bool WriteViewerOnlyInteger(const QString &path, const QString &section, const QString &key,
+                            int value)
+{
+    return WriteViewerOnlyString(path, section, key, QString::number(value));
 }
 
 } // namespace rovana

@@ -19,6 +19,15 @@ void WriteInteger(const QString &path, const QString &section, const QString &ke
 void WriteString(const QString &path, const QString &section, const QString &key,
                  const QString &value);
 
+// The settings this viewer keeps beyond those of the original program ([MAP] TILES,
+// [VIEW] LAYOUT, [VIEW] REARMIRROR) are written only into a settings file that exists, never
+// creating it: whether the file exists tells the start-up whether this is a first start, and
+// only the original program's own writes make it. Returns whether the value was written.
+bool WriteViewerOnlyString(const QString &path, const QString &section, const QString &key,
+                           const QString &value);
+bool WriteViewerOnlyInteger(const QString &path, const QString &section, const QString &key,
+                            int value);
+
 // The integer reading rule alone (for tests and the fuzzer).
 int ParseIniInteger(const QString &text, int def);
 

@@ -18,12 +18,12 @@ ViewSettings ReadViewSettings(const QString &iniPath)
 
 void WriteViewLayout(const QString &iniPath, ViewLayout layout)
 {
-    WriteString(iniPath, kSection, QStringLiteral("LAYOUT"), ViewLayoutKey(layout));
+    WriteViewerOnlyString(iniPath, kSection, QStringLiteral("LAYOUT"), ViewLayoutKey(layout));
 }
 
 void WriteRearMirror(const QString &iniPath, bool on)
 {
-    WriteInteger(iniPath, kSection, QStringLiteral("REARMIRROR"), on ? 1 : 0);
+    WriteViewerOnlyInteger(iniPath, kSection, QStringLiteral("REARMIRROR"), on ? 1 : 0);
 }
 
 } // namespace rovana

@@ -13,7 +13,8 @@ struct ViewSettings
     bool rearMirror = false;
 };
 
-// Missing or unknown values read as the defaults (front, not mirrored).
+// Missing or unknown values read as the defaults (front, not mirrored). Written only into a
+// settings file that exists (WriteViewerOnlyString).
 ViewSettings ReadViewSettings(const QString &iniPath);
 void WriteViewLayout(const QString &iniPath, ViewLayout layout);
 void WriteRearMirror(const QString &iniPath, bool on);

@@ -1,5 +1,6 @@
 #include "telemetry/ChunkLocator.h"
 
+#include "telemetry/ClipReader.h"
 #include "telemetry/RiffWalk.h"
 #include "telemetry/TagSearch.h"
 
@@ -76,10 +77,17 @@ bool FindTelemetryChunks(int fd, TelemetryChunkOffsets &out, bool gps, bool gsen
 bool LocateTelemetryChunks(int fd, int64_t fileSize, TelemetryChunkOffsets &out,
                            std::stop_token stop)
 {
+    ClipReader reader(fd, fileSize);
+    return LocateTelemetryChunks(reader, out, std::move(stop));
+}
+
+bool LocateTelemetryChunks(ClipReader &reader, TelemetryChunkOffsets &out, std::stop_token stop)
+{
+    const int fd = reader.fd();
     out = {};
     StructuredTelemetry walked;
     // Only a sound structure is trusted; otherwise both chunks are searched byte by byte.
-    if (!WalkRiffForTelemetry(fd, fileSize, walked))
+    if (!WalkRiffForTelemetry(reader, walked))
         walked = {};
     // An anchor chunk without its data chunk inside: the id is searched from that anchor, as
     // the byte search does from the first anchor.

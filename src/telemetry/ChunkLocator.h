@@ -5,6 +5,8 @@
 
 namespace rovana {
 
+class ClipReader;
+
 struct TelemetryChunkOffsets
 {
     int64_t gps = -1;  // offset of the "gps0" chunk, -1 when there is none
@@ -29,6 +31,9 @@ bool FindTelemetryChunks(int fd, TelemetryChunkOffsets &out, bool gps = true, bo
 // Returns false when reading fails (errno tells why) or `stop` is requested (errno is
 // ECANCELED).
 bool LocateTelemetryChunks(int fd, int64_t fileSize, TelemetryChunkOffsets &out,
+                           std::stop_token stop = {});
+// The same, the structure read through `reader` (which keeps what it read).
+bool LocateTelemetryChunks(ClipReader &reader, TelemetryChunkOffsets &out,
                            std::stop_token stop = {});
 
 } // namespace rovana

@@ -1,6 +1,6 @@
 #include "telemetry/RiffWalk.h"
 
-#include "telemetry/FileRead.h"
+#include "telemetry/ClipReader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,39 +9,12 @@ namespace rovana {
 
 namespace {
 
-// Chunk headers read through one aligned block: the headers of the stream header lists lie
-// close together, so a few reads cover them on a card where each read is a round trip.
-class HeaderReader
+// Chunk headers, whole and inside the file.
+bool ReadHeaderBytes(ClipReader &reader, int64_t offset, uint8_t *out, size_t n)
 {
-public:
-    HeaderReader(int fd, int64_t fileSize) : fd_(fd), fileSize_(fileSize) {}
-
-    // Reads n (at most kBlock) bytes at offset, all inside the file.
-    bool read(int64_t offset, uint8_t *out, size_t n)
-    {
-        if (offset < 0 || offset + int64_t(n) > fileSize_)
-            return false;
-        if (offset < blockStart_ || offset + int64_t(n) > blockStart_ + blockLength_) {
-            blockStart_ = offset / kBlock * kBlock;
-            const int64_t length = std::min<int64_t>(sizeof block_, fileSize_ - blockStart_);
-            const ssize_t got = ReadAt(fd_, block_, size_t(length), blockStart_);
-            if (got < offset - blockStart_ + int64_t(n)) {
-                blockStart_ = blockLength_ = 0;
-                return false;
-            }
-            blockLength_ = got;
-        }
-        std::memcpy(out, block_ + (offset - blockStart_), n);
-        return true;
-    }
-
-private:
-    static constexpr int64_t kBlock = 4096;
-    int fd_;
-    int64_t fileSize_;
-    uint8_t block_[2 * kBlock];
-    int64_t blockStart_ = 0, blockLength_ = 0;
-};
+    return offset >= 0 && offset + int64_t(n) <= reader.fileSize() &&
+           reader.Read(offset, out, n) == ssize_t(n);
+}
 
 struct ChunkHeader
 {
@@ -62,7 +35,7 @@ bool Is(const char (&id)[4], const char *tag)
 class Walker
 {
 public:
-    Walker(int fd, int64_t fileSize, StructuredTelemetry &out) : reader_(fd, fileSize), out_(out) {}
+    Walker(ClipReader &reader, StructuredTelemetry &out) : reader_(reader), out_(out) {}
 
     // Walks the chunks from `start` to `end`. Returns false when the structure is not sound;
     // sets done_ once both anchors are found.
@@ -82,7 +55,7 @@ public:
                 out_.gsen = anchored(pos, dataEnd, "gsen");
             } else if ((Is(h.id, "RIFF") || Is(h.id, "LIST")) && h.size >= 4 && depth < kMaxDepth) {
                 char form[4];
-                if (!reader_.read(pos + 8, reinterpret_cast<uint8_t *>(form), 4))
+                if (!ReadHeaderBytes(reader_, pos + 8, reinterpret_cast<uint8_t *>(form), 4))
                     return false;
                 // The picture and sound chunks: thousands of them, and never telemetry.
                 if (std::memcmp(form, "movi", 4) != 0 && !walk(pos + 12, dataEnd, depth + 1))
@@ -102,7 +75,7 @@ private:
     bool header(int64_t pos, ChunkHeader &h)
     {
         uint8_t b[8];
-        if (!reader_.read(pos, b, 8))
+        if (!ReadHeaderBytes(reader_, pos, b, 8))
             return false;
         std::memcpy(h.id, b, 4);
         h.size = uint32_t(b[4]) | uint32_t(b[5]) << 8 | uint32_t(b[6]) << 16 | uint32_t(b[7]) << 24;
@@ -144,7 +117,7 @@ private:
         return c;
     }
 
-    HeaderReader reader_;
+    ClipReader &reader_;
     StructuredTelemetry &out_;
     bool done_ = false;
     int64_t steps_ = 0;
@@ -152,10 +125,16 @@ private:
 
 } // namespace
 
-bool WalkRiffForTelemetry(int fd, int64_t fileSize, StructuredTelemetry &out)
+bool WalkRiffForTelemetry(ClipReader &reader, StructuredTelemetry &out)
 {
     out = {};
-    return Walker(fd, fileSize, out).walk(0, fileSize, 0);
+    return Walker(reader, out).walk(0, reader.fileSize(), 0);
+}
+
+bool WalkRiffForTelemetry(int fd, int64_t fileSize, StructuredTelemetry &out)
+{
+    ClipReader reader(fd, fileSize);
+    return WalkRiffForTelemetry(reader, out);
 }
 
 } // namespace rovana

@@ -5,6 +5,8 @@
 
 namespace rovana {
 
+class ClipReader;
+
 // One telemetry chunk found by the structure.
 struct StructuredChunk
 {
@@ -24,5 +26,7 @@ struct StructuredTelemetry
 // characters, a chunk reaching past the chunk or file that holds it, a cut header, or a read
 // error); what was found up to then stays in `out`. Stops as soon as both anchors are found.
 bool WalkRiffForTelemetry(int fd, int64_t fileSize, StructuredTelemetry &out);
+// The same through a reader that keeps what it read for the reads that follow.
+bool WalkRiffForTelemetry(ClipReader &reader, StructuredTelemetry &out);
 
 } // namespace rovana

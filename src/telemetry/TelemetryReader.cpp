@@ -1,8 +1,8 @@
 #include "telemetry/TelemetryReader.h"
-#include "telemetry/FileRead.h"
 
 #include "platform/RegularFile.h"
 #include "telemetry/ChunkLocator.h"
+#include "telemetry/ClipReader.h"
 #include "telemetry/GpsRecordDecoder.h"
 
 #include <algorithm>
@@ -52,12 +52,12 @@ struct ChunkExtent
     int64_t count = 0;
 };
 
-bool ReadChunkExtent(int fd, int64_t chunk, int64_t end, int64_t fileSize, int recordSize,
+bool ReadChunkExtent(ClipReader &file, int64_t chunk, int64_t end, int64_t fileSize, int recordSize,
                      ChunkExtent &out)
 {
     uint8_t header[8] = {};
     // Bytes past the end of the file stay as they were: the buffers start zeroed.
-    if (ReadAt(fd, header, sizeof header, chunk) < 0)
+    if (file.Read(chunk, header, sizeof header) < 0)
         return false;
     const int32_t size = int32_t(uint32_t(header[4]) | uint32_t(header[5]) << 8 |
                                  uint32_t(header[6]) << 16 | uint32_t(header[7]) << 24);
@@ -75,8 +75,8 @@ bool ReadChunkExtent(int fd, int64_t chunk, int64_t end, int64_t fileSize, int r
 // Calls decode(record pointer) for every record of the extent, reading in large pieces; the
 // last record is zero-filled where the file ends inside it.
 template <typename Decode>
-bool ForEachRecord(int fd, const ChunkExtent &extent, int recordSize, const std::stop_token &stop,
-                   Decode decode)
+bool ForEachRecord(ClipReader &file, const ChunkExtent &extent, int recordSize,
+                   const std::stop_token &stop, Decode decode)
 {
     constexpr int64_t kPieceRecords = 32768;
     std::vector<uint8_t> piece;
@@ -87,7 +87,7 @@ bool ForEachRecord(int fd, const ChunkExtent &extent, int recordSize, const std:
         }
         const int64_t n = std::min(kPieceRecords, extent.count - first);
         piece.assign(size_t(n * recordSize), 0);
-        if (ReadAt(fd, piece.data(), piece.size(), extent.dataStart + first * recordSize) < 0)
+        if (file.Read(extent.dataStart + first * recordSize, piece.data(), piece.size()) < 0)
             return false;
         for (int64_t i = 0; i < n; ++i)
             decode(piece.data() + i * recordSize);
@@ -95,10 +95,10 @@ bool ForEachRecord(int fd, const ChunkExtent &extent, int recordSize, const std:
     return true;
 }
 
-bool IsRiffHead(int fd, int &error)
+bool IsRiffHead(ClipReader &file, int &error)
 {
     uint8_t magic[4] = {};
-    const ssize_t got = ReadAt(fd, magic, sizeof magic, 0);
+    const ssize_t got = file.Read(0, magic, sizeof magic);
     error = got < 0 ? errno : 0;
     return got == 4 && std::memcmp(magic, "RIFF", 4) == 0;
 }
@@ -113,7 +113,8 @@ TelemetryReadResult CheckRiffHead(const std::string &path)
     if (file.fd() < 0)
         return SystemError(file.opened().error);
     int error = 0;
-    if (IsRiffHead(file.fd(), error))
+    ClipReader reader(file.fd(), 4);
+    if (IsRiffHead(reader, error))
         return {};
     if (error)
         return SystemError(error);
@@ -134,31 +135,34 @@ TelemetryReadResult ReadClipTelemetry(const std::string &path, TelemetrySink &si
     };
     if (::fstat(fd, &st) != 0)
         return SystemError(errno);
+    // The head, the structure and the telemetry come through one reader: on a card each
+    // read is a round trip, and these few pieces lie close together.
+    const int64_t fileSize = st.st_size;
+    ClipReader reader(fd, fileSize);
     int error = 0;
-    if (!IsRiffHead(fd, error))
+    if (!IsRiffHead(reader, error))
         return error ? SystemError(error)
                      : TelemetryReadResult{TelemetryReadStatus::NotRiff, kNotRiffMessage};
 
     TelemetryChunkOffsets chunks;
-    const int64_t fileSize = st.st_size;
-    if (!LocateTelemetryChunks(fd, fileSize, chunks, stop))
+    if (!LocateTelemetryChunks(reader, chunks, stop))
         return SystemError(errno);
 
     ChunkExtent fixes, samples;
     if (chunks.gps >= 0 &&
-        !ReadChunkExtent(fd, chunks.gps, chunks.gpsEnd, fileSize, kGpsRecordSize, fixes))
+        !ReadChunkExtent(reader, chunks.gps, chunks.gpsEnd, fileSize, kGpsRecordSize, fixes))
         return SystemError(errno);
-    if (chunks.gsen >= 0 &&
-        !ReadChunkExtent(fd, chunks.gsen, chunks.gsenEnd, fileSize, kGSensorSampleSize, samples))
+    if (chunks.gsen >= 0 && !ReadChunkExtent(reader, chunks.gsen, chunks.gsenEnd, fileSize,
+                                             kGSensorSampleSize, samples))
         return SystemError(errno);
 
     sink.fixesBegin(fixes.count);
     std::optional<FixTime> lastTime;
-    if (!ForEachRecord(fd, fixes, kGpsRecordSize, stop,
+    if (!ForEachRecord(reader, fixes, kGpsRecordSize, stop,
                        [&](const uint8_t *r) { sink.fix(DecodeGpsRecord(r, lastTime)); }))
         return SystemError(errno);
     sink.samplesBegin(samples.count);
-    if (!ForEachRecord(fd, samples, kGSensorSampleSize, stop,
+    if (!ForEachRecord(reader, samples, kGSensorSampleSize, stop,
                        [&](const uint8_t *s) { sink.sample(DecodeGSensorSample(s)); }))
         return SystemError(errno);
     return {};

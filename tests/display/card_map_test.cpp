@@ -57,7 +57,7 @@ QJsonArray ScriptRoutes(const QString &script)
 
 TEST(CardMapRoutes, OneRoutePerTripWithFixesEachInTheNextColour)
 {
-    const TrackRef a1 = MakeTrack("/c/Normal/a1.avi", {{37.5, 127.0, 0}, {37.5, 127.001, 1}});
+    const TrackRef a1 = MakeTrack("/c/Normal/a1.avi", {{37.4995, 127.0, 0}, {37.5, 127.001, 1}});
     const TrackRef a2 = MakeTrack("/c/Normal/a2.avi", {{37.5, 127.002, 0}, {37.5, 127.003, 1}});
     const TrackRef noFix = MakeTrack("/c/Event/b.avi", {});
     const TrackRef c1 = MakeTrack("/c/Normal/c1.avi", {{35.1, 129.0, 0}, {35.1001, 129.0, 1}});
@@ -84,13 +84,14 @@ TEST(CardMapRoutes, OneRoutePerTripWithFixesEachInTheNextColour)
     EXPECT_EQ(moment->path, a2->path);
     EXPECT_NEAR(moment->seconds, 0.5, 0.01);
 
-    // What the page is sent: labels, colours and every point of a drive in order.
+    // What the page is sent: labels, colours and a drive's points in order, thinned: the
+    // point on the straight stretch goes, the bend and both ends stay.
     const QJsonArray sent = ScriptRoutes(ShowCardRoutesScript(routes, true));
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[0].toObject()["label"].toString(), "2024-03-15 10:30:00");
     EXPECT_EQ(sent[1].toObject()["colour"].toString(), routes[1].colour);
     EXPECT_EQ(QJsonDocument(sent[0].toObject()["points"].toArray()).toJson(QJsonDocument::Compact),
-              QByteArray("[37.5,127,37.5,127.001,37.5,127.002,37.5,127.003]"));
+              QByteArray("[37.4995,127,37.5,127.001,37.5,127.003]"));
 }
 
 TEST(CardMapRoutes, ClipsRecordedBackToBackJoinOneDriveByTheLengthOfTheirFixes)
@@ -116,6 +117,44 @@ TEST(CardMapRoutes, ClipsRecordedBackToBackJoinOneDriveByTheLengthOfTheirFixes)
     ASSERT_EQ(trips.size(), 2);
     EXPECT_EQ(trips[0].clips.size(), 3);
     EXPECT_EQ(trips[1].clips.size(), 1);
+}
+
+TEST(CardMapRoutes, ASlowCardHandsOverTheDrivesReadSoFarInRecordingOrder)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/card/";
+    // One drive across the folders: the catalogue lists Normal before Event.
+    WriteTrackClip(root + "Normal/20240315_103000_NOR.avi", EastFrom(37.5, 127.0, 10));
+    WriteTrackClip(root + "Event/20240315_103010_EVT.avi", EastFrom(37.5, 127.003, 10));
+    WriteTrackClip(root + "Normal/20240315_103020_NOR.avi", EastFrom(37.5, 127.006, 10));
+    ClipTrackCache cache;
+    std::vector<CardMapData> parts;
+    const CardMapData whole = LoadCardMap(
+        root, cache, [&](const CardMapData &part) { parts.push_back(part); }, 1, 0);
+
+    ASSERT_EQ(parts.size(), 2u); // after the first and second clip; the third ends the read
+    const QStringList names{"20240315_103000_NOR.avi", "20240315_103010_EVT.avi"};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(parts[i].complete);
+        EXPECT_EQ(parts[i].clipsRead, int(i) + 1);
+        EXPECT_EQ(parts[i].clipCount, 3);
+        ASSERT_EQ(parts[i].tracks.size(), i + 1);
+        EXPECT_TRUE(parts[i].tracks.back()->path.endsWith(names[int(i)]));
+        ASSERT_EQ(parts[i].routes.size(), 1u);
+        EXPECT_EQ(parts[i].routes[0].clips.size(), i + 1);
+    }
+    EXPECT_TRUE(whole.complete);
+    ASSERT_EQ(whole.tracks.size(), 3u); // the catalogue's order
+    EXPECT_TRUE(whole.tracks[1]->path.endsWith("Normal/20240315_103020_NOR.avi"));
+    ASSERT_EQ(whole.routes.size(), 1u);
+    EXPECT_EQ(whole.routes[0].clips.size(), 3u);
+
+    // Read at once when the hand-overs would come too often to be worth drawing.
+    parts.clear();
+    LoadCardMap(
+        root, cache, [&](const CardMapData &part) { parts.push_back(part); }, 1, 60000);
+    EXPECT_TRUE(parts.empty());
 }
 
 namespace {
@@ -163,7 +202,7 @@ TEST(CardMapWindow, DrawsEveryDriveAndPlaysTheOneClickedOrFoundByPlace)
 
     // Two lines in two colours, each labelled with its drive's start.
     const QVariantList strokes = Eval(window.View(), "rovana.cardLayer.getLayers().map(function(l){"
-                                                     "return l._path.getAttribute('stroke');})")
+                                                     "return l.options.color;})")
                                      .toList();
     EXPECT_EQ(strokes, (QVariantList{CardRouteColours()[0], CardRouteColours()[1]}));
     EXPECT_EQ(

@@ -199,6 +199,10 @@ TEST(MapTiles, TheEnvironmentThenTheSettingsFileThenTheServerChooseTheTiles)
     const QString ini = dir.filePath("conf.ini");
     const QString mbtiles = dir.filePath("x.mbtiles");
     WriteFile(mbtiles, "");
+    // Without a settings file the choice is not kept, and no file is made for it.
+    RememberMapTiles(ini, "/maps/city.mbtiles");
+    EXPECT_FALSE(QFile::exists(ini));
+    WriteFile(ini, "[SDDRIVE]\nDEFAULT=/media/card/\n");
     struct Case
     {
         QByteArray env;

@@ -5,6 +5,7 @@
 #include "playback/ViewSettings.h"
 #include "support/qt_printers.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -256,10 +257,13 @@ TEST(ViewSettings, LayoutAndRearMirrorAreKeptInTheSettingsFile)
 {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("conf.ini"));
-    // No file: the defaults.
+    // No file: the defaults, and choices are not kept (no file is made for them).
     EXPECT_EQ(ReadViewSettings(ini).layout, ViewLayout::Front);
     EXPECT_FALSE(ReadViewSettings(ini).rearMirror);
+    WriteViewLayout(ini, ViewLayout::Side);
+    EXPECT_FALSE(QFileInfo::exists(ini));
 
+    WriteString(ini, QStringLiteral("CONF"), QStringLiteral("SPEED"), QStringLiteral("0"));
     WriteViewLayout(ini, ViewLayout::Side);
     WriteRearMirror(ini, true);
     EXPECT_EQ(ReadString(ini, QStringLiteral("VIEW"), QStringLiteral("LAYOUT"), {}),
