@@ -258,6 +258,12 @@ void TfrmMain::pnlFrontDblClick()
 
 void TfrmMain::btnSwitchClick()
 {
+    pnlPictures->setSwapped(!pnlPictures->swapped());
+    picturesSwapped();
+}
+
+void TfrmMain::picturesSwapped()
+{
     // The two button groups trade places in the top bar.
     auto *bar = static_cast<QBoxLayout *>(pnlTop->layout());
     const int front = bar->indexOf(pnlButtonFront);
@@ -273,7 +279,7 @@ void TfrmMain::btnSwitchClick()
     }
     pnlFront->repaint();
     playFront->RepositionVideo();
-    frontRearSwapped = !frontRearSwapped;
+    frontRearSwapped = pnlPictures->swapped();
 }
 
 bool TfrmMain::FormKeyPress(int key)

@@ -201,7 +201,9 @@ public:
     void LeaveFullView();
     void btnMaxFrontClick();
     void btnMaxRearClick();
+    // The one swap of the front and rear pictures, by btnSwitch or a double click on the inset.
     void btnSwitchClick();
+    void picturesSwapped();
     void pnlFrontDblClick();
     // Keys the window takes before its controls; true when the key was used.
     bool FormKeyPress(int key);

@@ -298,6 +298,7 @@ void TfrmMain::wirePlayer()
     guarded(this, btnMaxFront, &QToolButton::clicked, [this] { btnMaxFrontClick(); });
     guarded(this, btnMaxRear, &QToolButton::clicked, [this] { btnMaxRearClick(); });
     guarded(this, btnSwitch, &QToolButton::clicked, [this] { btnSwitchClick(); });
+    connect(pnlPictures, &PicturePanels::picturesSwapped, this, [this] { picturesSwapped(); });
     connect(btnBright, &QToolButton::toggled, this, [this](bool down) {
         placeBrightPanel();
         pnlBright->setVisible(down);

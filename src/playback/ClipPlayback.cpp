@@ -178,6 +178,12 @@ int64_t ClipPlayback::FilePosition() const
     return filePos_.load();
 }
 
+PlayerTime ClipPlayback::ClockPosition() const
+{
+    std::lock_guard lock(core_.m);
+    return core_.ClockStarted() ? core_.clock.Now() : kNoTime;
+}
+
 uint64_t ClipPlayback::PicturesShown() const
 {
     uint64_t n = 0;
@@ -212,6 +218,12 @@ void ClipPlayback::restartAt(PlayerTime position, bool step)
     core_.stepAfterSeek = step;
     core_.stepRequest = false;
     core_.frontShownEnd = kNoTime;
+    core_.frontShownPts = kNoTime;
+    core_.frontWants = kNoTime;
+    core_.rearReadyPts = kNoTime;
+    core_.keySkipFrom = kNoTime;
+    core_.keyFramesOnly = false;
+    core_.handOver.Reset();
     audioQ_.clear();
     audioBytes_ = 0;
     for (auto &chain : chains_)
@@ -264,6 +276,11 @@ void ClipPlayback::SetSpeed(double speed)
     std::lock_guard lock(core_.m);
     core_.clock.SetSpeed(speed);
     core_.speed = core_.clock.Speed();
+    if (core_.keyFramesOnly && core_.speed < kKeyFramesOnlySpeed && fmt_) {
+        // Back to every picture: decoding restarts at the clock's time from the key frame
+        // before it, as a seek does, rather than waiting for the next key frame.
+        restartAt(core_.clock.Now(), false);
+    }
     core_.cvChains.notify_all();
 }
 

@@ -98,6 +98,8 @@ public:
     int64_t FilePosition() const;
     PlayerTime ShownPosition() const { return shown_.load(); }
     uint64_t PicturesShown() const;
+    // The clock's clip time (kNoTime before it starts).
+    PlayerTime ClockPosition() const;
 
 private:
     void readerMain();

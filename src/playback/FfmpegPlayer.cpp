@@ -286,6 +286,11 @@ PlayerTime FfmpegPlayer::CurrentPosition() const
     return session_ ? session_->ShownPosition() : kNoTime;
 }
 
+PlayerTime FfmpegPlayer::ClockPosition() const
+{
+    return session_ ? session_->ClockPosition() : kNoTime;
+}
+
 uint64_t FfmpegPlayer::PicturesShown() const
 {
     return session_ ? session_->PicturesShown() : 0;

@@ -72,6 +72,8 @@ public:
     void SetFreeRun(bool on) { freeRun_ = on; }
     // Pictures converted by the current playback (both cameras).
     uint64_t PicturesShown() const;
+    // The clock's clip time (kNoTime when nothing plays or before the clock starts).
+    PlayerTime ClockPosition() const;
     // The real time the clock of later opens follows (tests move it by hand); empty: the
     // steady clock.
     void SetTimeSource(PlayerClock::TimeSource source) { timeSource_ = std::move(source); }

@@ -5,7 +5,6 @@
 #include "playback/PlaybackCore.h"
 #include "playback/PlayerSettings.h"
 #include "playback/VideoFilterChain.h"
-#include <QElapsedTimer>
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -81,9 +80,25 @@ private:
     bool waitForClock(std::unique_lock<std::mutex> &lock, PlayerTime pts, int serial, bool &step);
     // Waits (core.m held) while the clip is held; false when the picture became stale.
     bool waitForRelease(std::unique_lock<std::mutex> &lock, int serial);
+    // What to do with a picture the clock has reached (core.m held); asks for the skips to a
+    // key frame it calls for.
+    PictureFate fateOf(PlayerTime pts);
+    // The front, about to show a picture while the clock runs: waits (core.m held) a short
+    // while for the rear to have the picture that pairs with it, so the two show together.
+    // Returns how long the hand-over may wait for the rear picture: a while when the rear has
+    // one that pairs with it, else not at all.
+    int64_t awaitRear(std::unique_lock<std::mutex> &lock, PlayerTime pts, int serial);
+    // Longest real time the front waits for the rear (core.m held): shorter when scanning
+    // key frames only, where the next pair is due sooner.
+    int64_t pairWaitUs() const;
     // Filters, converts and presents the picture on the picture worker; `wait` returns only
     // once it is in the sink. Pictures of an older serial than the current one are dropped.
-    void show(const AVFrame *frame, PlayerTime pts, int serial, bool wait);
+    // A `paired` picture reaches its panel together with the other camera's (PairedHandOver);
+    // a picture shown again (a refresh) goes at once.
+    void show(const AVFrame *frame, PlayerTime pts, int serial, bool wait, bool paired = true,
+              int64_t pairWaitUs = kPairWaitUs);
+    // Clip time of a packet (its dts when it has no pts), kNoTime when unknown.
+    PlayerTime packetTime(const AVPacket &pkt) const;
     bool wantsRefresh() const; // core.m held
     // The clip time up to which this chain may show pictures: the clock's, and for the rear
     // no further than the front picture shown (core.m held).
@@ -131,8 +146,17 @@ private:
     bool shownSinceSeek_ = false;
     uint64_t sizeSerialShown_ = 0;
     PictureWorker *worker_ = nullptr; // lives as long as the chain thread
-    QElapsedTimer sinceShown_;        // real time since the last picture went to the sink
-    bool skipToKey_ = false;
+    int64_t shownAtUs_ = 0;           // the clock's real time when the last picture was shown
+    // Packets are dropped up to the first key frame at or after skipFrom_ (kNoTime: any).
+    bool skipping_ = false;
+    PlayerTime skipFrom_ = kNoTime;
+    int keySkipCount_ = 0; // the joint skip requests taken up
+    // A key frame sent alone is drained out of the decoder at once (key frames only).
+    bool keyDraining_ = false;
+    PlayerTime keyPacketTime_ = kNoTime; // the time of the key frame being drained
+    // The last key frame skipped: decoded when the stream ends before the one asked for, so
+    // the clip still ends on a picture near its end.
+    ff::PacketPtr skippedKey_;
     // Behind the clock: pictures no other picture refers to are not decoded at all.
     bool behind_ = false;
 

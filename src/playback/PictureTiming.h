@@ -18,6 +18,13 @@ inline constexpr int64_t kMaxHoldUs = 250'000;
 // Clip time behind the clock from which the decoder skips to the next key frame.
 inline constexpr PlayerTime kFarBehindUs = 1'000'000;
 
+// Longest real time a front picture waits for the rear picture it pairs with.
+inline constexpr int64_t kPairWaitUs = 100'000;
+// Speed from which a chain that falls behind decodes key frames only (fast scanning).
+inline constexpr double kKeyFramesOnlySpeed = 4.0;
+// While decoding key frames only, a key frame this far behind the clock is not decoded.
+inline constexpr PlayerTime kKeyFrameSlackUs = 500'000;
+
 // `pts` the picture's clip time, `now` the clock's, `heldUs` the real time since the last
 // picture was shown (negative: none since the seek), `running` whether the clock moves.
 inline PictureFate LatePictureFate(PlayerTime pts, PlayerTime now, PlayerTime frameDuration,
@@ -31,6 +38,17 @@ inline PictureFate LatePictureFate(PlayerTime pts, PlayerTime now, PlayerTime fr
     fate.skipToKey = now - pts >= kFarBehindUs;
     fate.show = heldUs < 0 || heldUs >= kMaxHoldUs;
     return fate;
+}
+
+// The rear picture while the front leads: it shows only a picture that pairs with the front
+// picture shown (starting at `frontPts`); an older one is dropped, and far behind the rear
+// skips to the key frame there instead of decoding pictures that would all be dropped.
+inline PictureFate FollowerPictureFate(PlayerTime pts, PlayerTime frontPts,
+                                       PlayerTime frameDuration)
+{
+    if (pts + frameDuration > frontPts)
+        return {};
+    return {false, frontPts - pts >= kFarBehindUs};
 }
 
 } // namespace rovana

@@ -1,6 +1,7 @@
 #pragma once
 #include "playback/FfmpegApi.h"
 #include "playback/MediaPlayer.h"
+#include "playback/PairedHandOver.h"
 #include "playback/PlayerClock.h"
 #include <atomic>
 #include <condition_variable>
@@ -64,6 +65,20 @@ struct PlaybackCore
     // the front gave up): the rear shows nothing past it, so when decoding falls behind the
     // two pictures shown still stay within a frame of each other.
     PlayerTime frontShownEnd = kNoTime;
+    PlayerTime frontShownPts = kNoTime; // where that picture starts
+    // The front picture about to be shown once the rear has one to pair with it (kNoTime:
+    // none), and the rear picture decoded and waiting to be shown (its start and end).
+    PlayerTime frontWants = kNoTime;
+    PlayerTime rearReadyPts = kNoTime;
+    PlayerTime rearReadyEnd = kNoTime;
+    // A skip asked of every chain at once, so both land on the same key frame: decoding goes
+    // on from the first key frame at or after `keySkipFrom`; each request bumps the count.
+    PlayerTime keySkipFrom = kNoTime;
+    int keySkipCount = 0;
+    // Fast scanning fell behind the clock: only key frames not yet passed by the clock are
+    // decoded, until the speed drops below kKeyFramesOnlySpeed or a seek.
+    bool keyFramesOnly = false;
+    PairedHandOver handOver;
 };
 
 } // namespace rovana

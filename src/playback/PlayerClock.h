@@ -25,6 +25,8 @@ public:
     {
     }
 
+    // The real time it follows, in µs (the injected source in tests).
+    int64_t RealNow() const { return now_(); }
     int64_t Now() const
     {
         if (paused_)

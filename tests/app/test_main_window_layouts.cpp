@@ -20,9 +20,11 @@
 #include <QDirIterator>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace rovana;
@@ -264,6 +266,35 @@ TEST(MainWindowLayouts, ControlsFollowTheMainPictureAndTheRearKeepsItsMirror)
     EXPECT_EQ(w.playFront->Sink(Camera::Rear), nullptr);
     w.layouts->SetLayout(ViewLayout::Side);
     EXPECT_EQ(w.playFront->Sink(Camera::Rear), w.pnlRear->Sink());
+}
+
+// btnSwitch and a double click on the inset are one and the same swap: the pictures, the
+// button groups of the top bar and the window's record of it all change together.
+TEST(MainWindowLayouts, SwitchButtonAndInsetDoubleClickAreOneSwap)
+{
+    ProgramFolder folder;
+    TfrmMain w;
+    w.show();
+    w.resize(1000, 700);
+    w.layouts->SetLayout(ViewLayout::Pip);
+    auto *bar = w.pnlTop->layout();
+    auto rearFirst = [&] { return bar->indexOf(w.pnlButtonRear) < bar->indexOf(w.pnlButtonFront); };
+    const bool rearFirstAtStart = rearFirst();
+    auto expectSwapped = [&](bool swapped, const char *by) {
+        EXPECT_EQ(w.pnlPictures->swapped(), swapped) << by;
+        EXPECT_EQ(w.frontRearSwapped, swapped) << by;
+        EXPECT_EQ(w.pnlPictures->mainPanel(), swapped ? w.pnlRear : w.pnlFront) << by;
+        EXPECT_EQ(rearFirst() != rearFirstAtStart, swapped) << by; // the groups traded places
+    };
+    expectSwapped(false, "at start");
+    w.btnSwitch->click();
+    expectSwapped(true, "btnSwitch");
+    QApplication::processEvents();
+    const QPoint inset = w.pnlFront->rect().center(); // the front is now the inset
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, inset, w.pnlFront->mapToGlobal(inset),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.pnlFront, &dbl);
+    expectSwapped(false, "double click on the inset");
 }
 
 TEST(MainWindowLayouts, AnMp4ClipShowsTheFrontAloneWhateverTheLayout)

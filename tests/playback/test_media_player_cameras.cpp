@@ -12,6 +12,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 using namespace rovana;
@@ -33,15 +34,16 @@ struct ManualTime
     void advance(int64_t us) { now->fetch_add(us); }
 };
 
-// Processes events until neither sink has had a new picture for 150 ms (at most 5 s): with
-// the time standing still, every chain has then shown what the clock has reached.
+// Processes events until neither sink has had a new picture for 300 ms (at most 5 s): with
+// the time standing still, every chain has then shown what the clock has reached (a front
+// picture waits up to twice 0.1 s for its rear picture).
 void settle(const FrameSink &a, const FrameSink &b)
 {
     QElapsedTimer total, quiet;
     total.start();
     quiet.start();
     uint64_t ca = a.PresentCount(), cb = b.PresentCount();
-    while (total.elapsed() < 5000 && quiet.elapsed() < 150) {
+    while (total.elapsed() < 5000 && quiet.elapsed() < 300) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(5);
         if (a.PresentCount() != ca || b.PresentCount() != cb) {
@@ -250,44 +252,113 @@ TEST(LatePictures, FateByLatenessAndHold)
         EXPECT_EQ(f.show, c.show) << c.now << " " << c.held;
         EXPECT_EQ(f.skipToKey, c.skip) << c.now << " " << c.held;
     }
+    // The rear follows the front picture shown, not the clock: only a picture pairing with
+    // it is shown, however long the rear picture on screen has stood.
+    struct RearCase
+    {
+        PlayerTime pts, front;
+        bool show, skip;
+    };
+    const RearCase rearCases[] = {
+        {1'000'000, 1'000'000, true, false},  // the same instant
+        {1'000'000, 1'039'000, true, false},  // within its interval
+        {1'000'000, 1'040'000, false, false}, // older than the front shown: dropped
+        {1'000'000, 2'000'000, false, true},  // far behind the front: on to a key frame
+    };
+    for (const RearCase &c : rearCases) {
+        const PictureFate f = FollowerPictureFate(c.pts, c.front, kFrame);
+        EXPECT_EQ(f.show, c.show) << c.front;
+        EXPECT_EQ(f.skipToKey, c.skip) << c.front;
+    }
 }
 
-// Decoding slower than the clock (every clock reading costs 25 ms, as on a busy machine):
-// pictures are dropped, but the one on screen is replaced at least every 0.5 s.
+// Decoding slower than the clock: every reading of the time source moves it on by 12 ms, so
+// each picture costs more clip time than it lasts, however fast the machine. Pictures are
+// dropped, but the one on screen is replaced at least every 0.25 s of that time plus the
+// picture's own work. The hold is
+// measured on the same time source (a change of picture is seen at the next reading), so a
+// busy machine does not stretch it.
 TEST(LatePictures, NoPictureHeldLongWhileTheClockRuns)
 {
+    struct Watch
+    {
+        std::mutex m;
+        int64_t now = 1'000'000;
+        uint64_t seen = 0;
+        int64_t lastChange = -1;
+        int64_t longestHold = 0;
+        std::shared_ptr<FrameSink> sink = std::make_shared<FrameSink>();
+    };
+    auto watch = std::make_shared<Watch>();
     FfmpegPlayer player;
-    player.SetTimeSource([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        return PlayerClock::SteadyMicros();
-    });
-    auto front = std::make_shared<FrameSink>();
-    QSignalSpy states(&player, &MediaPlayer::OnState);
-    ASSERT_TRUE(player.Open(mediaClips().silent, front, nullptr));
-    QElapsedTimer t, sinceChange;
-    t.start();
-    uint64_t count = 0;
-    int64_t longestHold = 0;
-    bool ended = false;
-    while (!ended && t.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        for (int i = 0; i < states.count(); ++i)
-            ended = ended || states.at(i).at(0).value<PlayerState>() == psEnd;
-        const uint64_t now = front->PresentCount();
-        if (now != count) {
-            if (count > 0)
-                longestHold = std::max<int64_t>(longestHold, sinceChange.elapsed());
-            count = now;
-            sinceChange.start();
+    player.SetTimeSource([watch] {
+        std::lock_guard lock(watch->m);
+        watch->now += 12'000;
+        const uint64_t count = watch->sink->PresentCount();
+        if (count != watch->seen) {
+            if (watch->lastChange >= 0)
+                watch->longestHold = std::max(watch->longestHold, watch->now - watch->lastChange);
+            watch->lastChange = watch->now;
+            watch->seen = count;
         }
-        QThread::msleep(2);
+        return watch->now;
+    });
+    QSignalSpy states(&player, &MediaPlayer::OnState);
+    ASSERT_TRUE(player.Open(mediaClips().silent, watch->sink, nullptr));
+    ASSERT_TRUE(waitForState(states, psEnd, 30000));
+    std::lock_guard lock(watch->m);
+    // Mostly 0.30-0.36 s here; on a machine loaded far beyond its cores the hand-over of a
+    // decided picture to the sink can lag while the chain reads on, so the bound leaves room.
+    EXPECT_LT(watch->longestHold, 1'000'000);
+    EXPECT_LT(watch->seen, 150u); // 6 s at 25 fps is 150 pictures: late ones were dropped
+    EXPECT_GT(watch->seen, 6u);   // and still several every few seconds
+}
+
+// Scanning at 16x where decoding cannot keep up (the time jumps ahead by a fifth of a second
+// of clip time and more at once): only key frames are decoded, so the pictures and positions
+// stay within a key interval of the clock and keep coming; back at 1x every picture again.
+TEST(FastScan, KeyFramesOnlyKeepPaceWithTheClockUntilTheSpeedDrops)
+{
+    constexpr PlayerTime kKeyInterval = 1'000'000;
+    constexpr PlayerTime kStep = 400'000; // clip time per step at 16x
+    TwoSinkRig rig;
+    ASSERT_TRUE(rig.open(mediaClips().keyEverySecond, rig.rear));
+    QSignalSpy positions(&rig.player, &MediaPlayer::OnPosition);
+    rig.player.SetPlaybackSpeed(16.0);
+    PlayerTime clock = 0;
+    const uint64_t before = rig.front->PresentCount();
+    while (clock + kStep < 9'000'000) {
+        rig.time.advance(kStep / 16);
+        clock += kStep;
+        settle(*rig.front, *rig.rear);
+        const PlayerTime shown = rig.front->LatestPosition();
+        EXPECT_LE(shown, clock);
+        EXPECT_GT(shown, clock - kKeyInterval - kStep) << "clock " << clock;
+        ASSERT_FALSE(positions.isEmpty());
+        EXPECT_GT(positions.last().at(0).toLongLong(), clock - kKeyInterval - kStep);
+        if (clock > kKeyInterval + kStep) {
+            EXPECT_EQ(shown % kKeyInterval, 0) << "not a key frame: " << shown;
+            EXPECT_EQ(rig.rear->LatestPosition(), shown);
+        }
     }
-    ASSERT_TRUE(ended);
-    // A late picture is shown once the last one has stood 0.25 s (see the fate table above);
-    // with a picture's own work on top that stays under 0.5 s, but a machine this test shares
-    // with a whole suite can stretch every step, so the bound here leaves room. Holding
-    // pictures back instead keeps the first one up for the whole clip (6 s).
-    EXPECT_LT(longestHold, 1500);
-    EXPECT_LT(count, 150u); // 6 s at 25 fps is 150 pictures: late ones were dropped
-    EXPECT_GT(count, 6u);   // and still several every few seconds
+    // A picture for every key frame passed but the first few.
+    EXPECT_GE(rig.front->PresentCount() - before, static_cast<uint64_t>(clock / kKeyInterval) - 2);
+
+    // Decoding restarts at the clock's time: wait for its first picture.
+    const uint64_t scanned = rig.front->PresentCount();
+    rig.player.SetPlaybackSpeed(1.0);
+    QElapsedTimer restart;
+    restart.start();
+    while (rig.front->PresentCount() == scanned && restart.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    settle(*rig.front, *rig.rear);
+    PlayerTime shown = rig.front->LatestPosition();
+    EXPECT_GT(shown, clock - kKeyInterval - kStep);
+    for (int i = 0; i < 3; ++i) {
+        rig.time.advance(kFrame);
+        settle(*rig.front, *rig.rear);
+        EXPECT_EQ(rig.front->LatestPosition(), shown + kFrame) << "every picture at 1x";
+        shown = rig.front->LatestPosition();
+        expectPairAt(*rig.front, *rig.rear, shown, "back at 1x");
+    }
 }

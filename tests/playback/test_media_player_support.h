@@ -16,6 +16,9 @@ struct MediaClips
     QString longAvi;  // 8 s version of `avi` (a few megabytes), source of the damaged clips
     QString twoSizes; // 4 s, MJPEG 25 fps front 320x240 (0) + PCM stereo (1) + rear 160x120 (2)
     QString silent;   // 6 s, MJPEG 320x240 25 fps front only, no sound
+    // 12 s, H.264 25 fps front 320x240 (0) + PCM stereo (1) + rear 160x120 (2), a key frame
+    // at every whole second
+    QString keyEverySecond;
 };
 const MediaClips &mediaClips();
 // Runs ffmpeg with the arguments; fails the test when it fails.
