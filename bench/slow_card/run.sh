@@ -10,7 +10,13 @@
 # by slow_card_fs (built where libfuse3-dev is installed); without it by slow_card_fs.py
 # (python3-fusepy), which reaches only about 27 MB/s and adds latency of its own.
 #
+#
+# With --clip-change instead: a ten-clip drive (make-sample-card --drive 10) on the card at
+# RATE MB/s, played at 1x by bench_clip_change (the pause at each change of clip, next clip
+# opened ahead against opened at the end), then the same from local disk.
+#
 #   bench/slow_card/run.sh [BUILD_DIR] [--rate MBPS] [--latency MS] [--rounds N] [--work DIR]
+#                          [--clip-change]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,12 +25,14 @@ rate=40
 latency=0.5
 rounds=3
 work=/tmp/rovana-slow-card
+clipchange=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --rate) rate=$2; shift 2 ;;
     --latency) latency=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
+    --clip-change) clipchange=1; shift ;;
     *) build=$1; shift ;;
   esac
 done
@@ -38,7 +46,33 @@ if [ ! -x "${cardfs[0]}" ]; then
 fi
 [ -e /dev/fuse ] || { echo "/dev/fuse is missing: no FUSE here" >&2; exit 2; }
 
+mount_card() { # FOLDER: served at $rate MB/s on $work/mnt until the script ends
+  rm -f "$stats"
+  mountpoint -q "$work/mnt" && umount "$work/mnt"
+  "${cardfs[@]}" "$1" "$work/mnt" --rate "$rate" --latency "$latency" --stats "$stats" &
+  fs=$!
+  trap cleanup EXIT
+  for _ in $(seq 50); do mountpoint -q "$work/mnt" && break; sleep 0.1; done
+  mountpoint -q "$work/mnt" || { echo "the FUSE card did not mount" >&2; exit 1; }
+}
+cleanup() { umount "$work/mnt" 2>/dev/null || fusermount -u "$work/mnt" 2>/dev/null || true; wait "$fs" 2>/dev/null || true; }
+stats="$work/stats.json"
 mkdir -p "$work/card" "$work/mnt"
+
+if [ "$clipchange" = 1 ]; then
+  changer="$build/bin/bench_clip_change"
+  [ -x "$changer" ] || { echo "build the bench_clip_change target first" >&2; exit 2; }
+  if [ ! -d "$work/drive/Normal" ]; then
+    echo "making the drive: make-sample-card --drive 10 ..."
+    "$build/bin/make-sample-card" --drive 10 "$work/drive.part" >/dev/null
+    rm -rf "$work/drive"; mv "$work/drive.part" "$work/drive"
+  fi
+  echo "ten-clip drive ($(du -sh "$work/drive" | cut -f1)) on a card at $rate MB/s, then on local disk"
+  mount_card "$work/drive"
+  SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(mktemp -d) "$changer" "$work/mnt"
+  SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(mktemp -d) "$changer" "$work/drive"
+  exit 0
+fi
 clip="$work/card/clip.avi"
 if [ ! -s "$clip" ]; then
   echo "making the clip (60 s, front 1920x1080 and rear 1280x720, H.264, sound)..."
@@ -53,15 +87,7 @@ if [ ! -s "$clip" ]; then
 fi
 size=$(stat -c %s "$clip")
 
-stats="$work/stats.json"
-rm -f "$stats"
-mountpoint -q "$work/mnt" && umount "$work/mnt"
-"${cardfs[@]}" "$work/card" "$work/mnt" --rate "$rate" --latency "$latency" --stats "$stats" &
-fs=$!
-cleanup() { umount "$work/mnt" 2>/dev/null || fusermount -u "$work/mnt" 2>/dev/null || true; wait "$fs" 2>/dev/null || true; }
-trap cleanup EXIT
-for _ in $(seq 50); do mountpoint -q "$work/mnt" && break; sleep 0.1; done
-mountpoint -q "$work/mnt" || { echo "the FUSE card did not mount" >&2; exit 1; }
+mount_card "$work/card"
 card="$work/mnt/clip.avi"
 
 read_bytes() { /usr/bin/python3 -c 'import json,sys

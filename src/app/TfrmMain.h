@@ -44,6 +44,7 @@ class TripDriveView;
 class SensorLegend;
 class SoundControls;
 class TelemetryLoader;
+class TelemetryReadAhead;
 class CardMapWindow;
 class VideoExportControls;
 class VideoPanel;
@@ -185,6 +186,7 @@ public:
     VideoExportControls *videoExport = nullptr;
     device::TfrmConfig *configDialog = nullptr;
     TelemetryLoader *telemetryLoader = nullptr;
+    TelemetryReadAhead *telemetryAhead = nullptr; // the next clip of a trip
 
     // Life cycle (called by Qt's events; public so tests can drive them).
     void FormCreate();

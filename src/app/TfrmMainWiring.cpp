@@ -8,11 +8,11 @@
 #include "display/RouteMap.h"
 #include "display/SensorGraph.h"
 #include "display/TelemetryLoader.h"
+#include "display/TelemetryReadAhead.h"
 #include "display/TripDriveView.h"
 #include "export/ExportSession.h"
 #include "export/PictureSaveJob.h"
 #include "export/VideoExportControls.h"
-#include "widgets/GradientPanel.h"
 #include "library/ClipLibrary.h"
 #include "platform/FileCheck.h"
 #include "platform/FileNameBytes.h"
@@ -29,6 +29,7 @@
 #include "playback/VideoPanel.h"
 #include "telemetry/TelemetryReader.h"
 #include "widgets/CompassView.h"
+#include "widgets/GradientPanel.h"
 #include "widgets/SeekBar.h"
 
 #include <QAction>
@@ -39,9 +40,9 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLCDNumber>
 #include <QLabel>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -70,8 +71,8 @@ void TfrmMain::wireSubsystems()
 
 void TfrmMain::wireLibraryAndDisplay()
 {
-    library = new ClipLibrary(cboDrive, chkAll, chkNormal, chkEvent, chkEmergency, grdFilesTV,
-                              this);
+    library =
+        new ClipLibrary(cboDrive, chkAll, chkNormal, chkEvent, chkEmergency, grdFilesTV, this);
     library->SetTripsControls(chkTrips, grdTripsTV);
     positionSync = new PositionSync(numLat, numLon, lblKMH, lblSpeedUnit, ooDIBView1, this);
     routeMap = new RouteMap(WebBrowser, numLat, numLon, &telemetry, this);
@@ -111,6 +112,12 @@ bool TfrmMain::ReadClipTelemetry(const QString &path)
         tripDrive->ShowTrip(session->tripPlayback().Place().trip);
     else
         tripDrive->Clear();
+    // The next clip of a trip has usually been read while the one before played.
+    if (std::optional<ClipTelemetry> ahead = telemetryAhead->Take(path)) {
+        telemetryLoader->Forget();
+        telemetryLoader->onLoaded(path, *ahead);
+        return true;
+    }
     telemetryLoader->Load(path);
     return true;
 }
@@ -124,6 +131,7 @@ void TfrmMain::ShowTelemetryReadError(const QString &path, const std::string &er
 void TfrmMain::wireTelemetryLoader()
 {
     telemetryLoader = new TelemetryLoader(this);
+    telemetryAhead = new TelemetryReadAhead(this);
     telemetryLoader->onLoaded = [this](const QString &path, ClipTelemetry &read) {
         if (path != session->currentClipPath)
             return; // another kind of clip was opened since
@@ -178,6 +186,7 @@ void TfrmMain::wirePlayer()
     l.tripOfRecord = [this](int i) { return library->TripOfRecord(i); };
     l.setFrontMark = [this](int i, const QString &t) { library->SetRecordFandR(i, t); };
     l.readClipTelemetry = [this](const QString &p) { return ReadClipTelemetry(p); };
+    l.readAheadTelemetry = [this](const QString &p) { telemetryAhead->Start(p); };
     l.forgetClipTelemetry = [this] { telemetryLoader->Forget(); };
     l.clearRoute = [this] { routeMap->ClearRoute(); };
     l.drawRoute = [this] { routeMap->DrawRoute(); };
@@ -211,9 +220,8 @@ void TfrmMain::wirePlayer()
         setWindowTitle(CaptionBase + QStringLiteral(" - ") + t);
     };
     l.chooseClipFile = [this] {
-        const QString path =
-            QFileDialog::getOpenFileName(this, tr("Open file"), QString(),
-                                         tr("AVI,MP4 Files (*.avi *.mp4 *.AVI *.MP4)"));
+        const QString path = QFileDialog::getOpenFileName(
+            this, tr("Open file"), QString(), tr("AVI,MP4 Files (*.avi *.mp4 *.AVI *.MP4)"));
         // A FIFO or device chosen in the dialog is refused before anything opens it.
         QString refusal;
         if (!path.isEmpty() && !CheckRegularFile(path, &refusal)) {
@@ -240,6 +248,9 @@ void TfrmMain::wirePlayer()
     connect(playFront, &MediaPlayer::OnPosition, this, [this](qint64 position) {
         GuardHandler([&] { session->playFrontPosition(position); });
     });
+    connect(playFront, &MediaPlayer::OnNextClip, this, [this](const QString &path) {
+        GuardHandler([&] { session->playFrontNextClip(path); });
+    });
     connect(playFront, &MediaPlayer::OnState, this,
             [this](PlayerState state) { GuardHandler([&] { session->playFrontState(state); }); });
 
@@ -253,7 +264,8 @@ void TfrmMain::wirePlayer()
     guarded(this, btnPlayBackward, &QToolButton::clicked,
             [this] { session->btnPlayBackwardClick(); });
     guarded(this, tmPlay, &QTimer::timeout, [this] { session->tmPlayTimer(); });
-    guarded(this, grdFilesTV, &QTableView::doubleClicked, [this] { session->grdFilesTVDblClick(); });
+    guarded(this, grdFilesTV, &QTableView::doubleClicked,
+            [this] { session->grdFilesTVDblClick(); });
     guarded(this, library, &ClipLibrary::RecordActivated,
             [this] { session->grdFilesTVDblClick(); });
     // Next and previous go on from the playing clip's place in the new order.
@@ -368,7 +380,8 @@ void TfrmMain::wireExportsAndMenu()
     guarded(this, mnuExtractRear, &QAction::triggered, [this] { exports->btnImgSaveRearClick(); });
     guarded(this, mnuSaveRear, &QAction::triggered, [this] { exports->btnSaveRearClick(); });
     wireVideoExport();
-    connect(mnuSpeakerCheck, &QAction::toggled, this, [this](bool on) { sound->setSpeakerCheck(on); });
+    connect(mnuSpeakerCheck, &QAction::toggled, this,
+            [this](bool on) { sound->setSpeakerCheck(on); });
     guarded(this, mnuConfig, &QAction::triggered, [this] { btnConfigClick(); });
 }
 

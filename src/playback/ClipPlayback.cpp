@@ -15,6 +15,9 @@ constexpr PlayerTime kReportStep = 30'000;
 // Sound further than this from the clock is dropped (late) or held back (early).
 constexpr PlayerTime kAudioSlack = 120'000;
 constexpr auto kPoll = std::chrono::milliseconds(50);
+// How long past its end a clip holds its last picture for a following clip that is still
+// opening, before it ends on its own.
+constexpr PlayerTime kHandOffPatience = 2'000'000;
 
 // SDL's audio subsystem is shared by every playback of the process.
 std::mutex sdlMutex;
@@ -55,6 +58,47 @@ ClipPlayback::~ClipPlayback()
     Join();
     if (fmt_)
         avformat_close_input(&fmt_);
+}
+
+void ClipPlayback::HoldFirstPicture()
+{
+    std::lock_guard lock(core_.m);
+    core_.held = true;
+}
+
+void ClipPlayback::Release()
+{
+    std::lock_guard lock(core_.m);
+    if (!core_.held)
+        return;
+    core_.held = false;
+    // A front picture that gave up (or none at all) cannot start the clock: it starts here.
+    if (core_.phase == PlaybackPhase::Starting && (!chains_[0] || chains_[0]->GaveUp())) {
+        core_.clock.Set(
+            std::max<PlayerTime>(core_.seekTarget == kNoTime ? 0 : core_.seekTarget, 0));
+        core_.phase = PlaybackPhase::Playing;
+    }
+    core_.cvChains.notify_all();
+    core_.cvReader.notify_all();
+}
+
+bool ClipPlayback::Held() const
+{
+    std::lock_guard lock(core_.m);
+    return core_.held;
+}
+
+void ClipPlayback::SetHandOff(HandOffFn fn)
+{
+    std::lock_guard lock(core_.m);
+    handOff_ = std::move(fn);
+    core_.cvReader.notify_all();
+}
+
+PlaybackEvents::FileInfo ClipPlayback::Info() const
+{
+    std::lock_guard lock(core_.m);
+    return info_;
 }
 
 void ClipPlayback::Start()
@@ -399,6 +443,49 @@ bool ClipPlayback::waitEnd(std::unique_lock<std::mutex> &lock)
     return true;
 }
 
+bool ClipPlayback::picturesDrained() const
+{
+    for (const auto &chain : chains_)
+        if (chain && !chain->Drained())
+            return false;
+    return true;
+}
+
+bool ClipPlayback::handOver(std::unique_lock<std::mutex> &lock)
+{
+    // The following clip's first picture takes the place of this one's last when that has
+    // been shown for its interval; the rest of this clip's sound is not waited for.
+    const auto &front = chains_[0];
+    const PlayerTime target =
+        front ? front->LastShownEnd() : (duration_ > 0 ? duration_ : core_.clock.Now());
+    const int serial = core_.serial;
+    while (!core_.freeRun && !core_.abort && !seekPending_ && serial == core_.serial && handOff_) {
+        const int64_t wait = core_.clock.WaitFor(target);
+        if (wait == 0)
+            break;
+        core_.cvReader.wait_for(lock, Cap(wait));
+    }
+    if (core_.abort || seekPending_ || serial != core_.serial || !handOff_)
+        return false;
+    switch (handOff_()) {
+    case HandOff::Done:
+        core_.phase = PlaybackPhase::Ended;
+        core_.abort = true; // this playback has nothing left to show or play
+        core_.cvChains.notify_all();
+        return true;
+    case HandOff::NotYet:
+        if (core_.clock.Now() > target + kHandOffPatience)
+            handOff_ = nullptr;
+        else
+            core_.cvReader.wait_for(lock, std::chrono::milliseconds(2));
+        return false;
+    case HandOff::Declined:
+        handOff_ = nullptr;
+        return false;
+    }
+    return false;
+}
+
 bool ClipPlayback::openChains(PlaybackEvents::FileInfo &info)
 {
     for (unsigned i = 0; i < fmt_->nb_streams; ++i) {
@@ -445,6 +532,7 @@ void ClipPlayback::switchFrontStream(std::unique_lock<std::mutex> &lock)
 void ClipPlayback::readerMain()
 {
     if (!openInput()) {
+        status_ = OpenStatus::Failed;
         if (!core_.abort && events_.openFailed)
             events_.openFailed("The file cannot be read as a media file");
         return;
@@ -464,6 +552,7 @@ void ClipPlayback::readerMain()
         audio = -1;
     }
     if (!pictures && audio < 0) {
+        status_ = OpenStatus::Failed;
         if (events_.openFailed)
             events_.openFailed("The file holds nothing to play");
         return;
@@ -473,10 +562,12 @@ void ClipPlayback::readerMain()
         audioStream_ = audio;
         applyDiscard();
         audioDrained_ = audioStream_ < 0;
-        if (!pictures) {
+        if (!pictures && !core_.held) {
             core_.clock.Set(0);
             core_.phase = PlaybackPhase::Playing;
         }
+        info_ = info;
+        status_ = OpenStatus::Open;
     }
     if (events_.fileOpened)
         events_.fileOpened(info);
@@ -515,6 +606,11 @@ void ClipPlayback::readerMain()
         }
         // 3. Everything read: the end of the clip once every chain has played out.
         if (eof) {
+            if (core_.phase != PlaybackPhase::Ended && handOff_ && picturesDrained()) {
+                if (handOver(lock))
+                    break;
+                continue;
+            }
             if (core_.phase != PlaybackPhase::Ended && allDrained())
                 waitEnd(lock);
             else

@@ -35,6 +35,18 @@ struct PlaybackEvents
     std::function<void(const std::string &)> openFailed;
 };
 
+// What a clip that is to follow this one answers when this one's pictures have ended
+// (ClipPlayback::SetHandOff).
+enum class HandOff {
+    Done,     // it plays on from now: this playback ends without reporting an end
+    NotYet,   // it is still opening: asked again shortly
+    Declined, // it cannot play: this clip ends as on its own
+};
+using HandOffFn = std::function<HandOff()>;
+
+// How far the opening of a clip has come.
+enum class OpenStatus { Opening, Open, Failed };
+
 // The playback of one opened clip: one packet reader (this object's reader thread) feeding a
 // picture chain per camera (PictureChain) and the sound chain (decode, tempo, hook, gains in
 // the SDL audio callback), all following the one clock of the shared PlaybackCore.
@@ -51,7 +63,21 @@ public:
                  bool paused, bool freeRun, PlayerClock::TimeSource timeSource = {});
     ~ClipPlayback();
 
+    // Before Start: the clip is opened ahead of its turn, its first pictures decoded and
+    // held, its clock standing until Release.
+    void HoldFirstPicture();
     void Start();
+    // Lets a held clip play: its first picture shows now and its clock starts there.
+    void Release();
+    // While set, the end of this clip's pictures is not reported: once the clock has reached
+    // the end of the last front picture, `fn` is asked (on the reader thread, this playback's
+    // lock held) whether the following clip takes over. Null clears it.
+    void SetHandOff(HandOffFn fn);
+    OpenStatus Status() const { return status_.load(); }
+    // Still held at its first picture (HoldFirstPicture without Release).
+    bool Held() const;
+    // The file's streams, once Status is Open.
+    PlaybackEvents::FileInfo Info() const;
     // Asks the threads to end; Join waits for them.
     void RequestAbort();
     void Join();
@@ -95,6 +121,10 @@ private:
     std::shared_ptr<PictureChain> chain(Camera camera) const;
     void switchFrontStream(std::unique_lock<std::mutex> &lock);
     bool waitEnd(std::unique_lock<std::mutex> &lock);
+    bool picturesDrained() const; // core.m held
+    // Waits for the end of the last front picture and asks the following clip to take over;
+    // true when it did.
+    bool handOver(std::unique_lock<std::mutex> &lock);
     void report(PlayerTime position, bool force);
     PlayerTime toPlayer(int64_t pts, AVRational tb) const;
     void onPictureShown(PlayerTime pts, bool force, bool step);
@@ -124,6 +154,9 @@ private:
     size_t audioBytes_ = 0;
     bool audioDrained_ = true;
     PlayerTime lastReported_ = kNoTime;
+    HandOffFn handOff_;
+    PlaybackEvents::FileInfo info_;
+    std::atomic<OpenStatus> status_{OpenStatus::Opening};
 
     std::atomic<int64_t> filePos_{0};
     std::atomic<PlayerTime> shown_{kNoTime};

@@ -18,6 +18,7 @@ FfmpegPlayer::FfmpegPlayer(QObject *parent)
 
 FfmpegPlayer::~FfmpegPlayer()
 {
+    next_.Drop(session_.get());
     endSession(true);
     retired_.clear();
 }
@@ -36,7 +37,8 @@ template <typename F> void FfmpegPlayer::post(uint64_t generation, F &&fn)
 
 void FfmpegPlayer::endSession(bool wait)
 {
-    ++generation_;
+    next_.Drop(session_.get());
+    generation_ = ++lastGeneration_;
     if (session_) {
         session_->RequestAbort();
         retired_.push_back(std::move(session_));
@@ -54,21 +56,8 @@ void FfmpegPlayer::reapRetired()
     retired_.clear();
 }
 
-bool FfmpegPlayer::Open(const QString &fileName, std::shared_ptr<FrameSink> front,
-                        std::shared_ptr<FrameSink> rear)
+PlaybackEvents FfmpegPlayer::eventsFor(uint64_t gen)
 {
-    endSession(true);
-    const QFileInfo fi(fileName);
-    if (!CheckRegularFile(fileName)) {
-        sinks_ = {};
-        return false;
-    }
-    sinks_ = {std::move(front), std::move(rear)};
-    for (const auto &sink : sinks_)
-        if (sink)
-            sink->Clear();
-    paused_ = false;
-    const uint64_t gen = generation_;
     PlaybackEvents ev;
     ev.fileOpened = [this, gen](const PlaybackEvents::FileInfo &info) {
         post(gen, [this, info] {
@@ -83,16 +72,99 @@ bool FfmpegPlayer::Open(const QString &fileName, std::shared_ptr<FrameSink> fron
         post(gen, [this, state] { emit OnState(state); });
     };
     ev.openFailed = [this, gen](const std::string &reason) {
-        post(gen, [this, reason] {
-            endSession(false);
-            emit OnOpenFailed(QString::fromStdString(reason));
-        });
+        QMetaObject::invokeMethod(
+            this,
+            [this, gen, reason] {
+                // A prepared clip that cannot be read is forgotten: the playing one ends as
+                // on its own.
+                if (next_.Pending() && gen == next_.Generation()) {
+                    next_.Drop(session_.get());
+                    return;
+                }
+                if (gen != generation_)
+                    return;
+                endSession(false);
+                emit OnOpenFailed(QString::fromStdString(reason));
+            },
+            Qt::QueuedConnection);
     };
-    session_ = std::make_unique<ClipPlayback>(
-        PathToBytes(fi.absoluteFilePath()).toStdString(), settings_, sinks_, std::move(ev),
-        false, freeRun_, timeSource_);
+    return ev;
+}
+
+std::unique_ptr<ClipPlayback> FfmpegPlayer::makePlayback(const QString &fileName, uint64_t gen)
+{
+    return std::make_unique<ClipPlayback>(
+        PathToBytes(QFileInfo(fileName).absoluteFilePath()).toStdString(), settings_, sinks_,
+        eventsFor(gen), false, freeRun_, timeSource_);
+}
+
+bool FfmpegPlayer::Open(const QString &fileName, std::shared_ptr<FrameSink> front,
+                        std::shared_ptr<FrameSink> rear)
+{
+    endSession(true);
+    if (!CheckRegularFile(fileName)) {
+        sinks_ = {};
+        return false;
+    }
+    sinks_ = {std::move(front), std::move(rear)};
+    for (const auto &sink : sinks_)
+        if (sink)
+            sink->Clear();
+    paused_ = false;
+    session_ = makePlayback(fileName, generation_);
     session_->Start();
     return true;
+}
+
+bool FfmpegPlayer::PrepareNext(const QString &fileName)
+{
+    if (!session_)
+        return false;
+    if (next_.Pending() && next_.Path() == fileName)
+        return true;
+    // A clip that has just taken over is the one to prepare for, once the player moved on.
+    if (!next_.Withdraw(session_.get()) || !CheckRegularFile(fileName))
+        return false;
+    const uint64_t gen = ++lastGeneration_;
+    auto next = makePlayback(fileName, gen);
+    next->HoldFirstPicture();
+    next->Start();
+    next_.Prepare(*session_, std::move(next), fileName, gen, [this, from = generation_] {
+        QMetaObject::invokeMethod(
+            this, [this, from] { moveOnToNext(from); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void FfmpegPlayer::DropNext()
+{
+    next_.Withdraw(session_.get());
+}
+
+void FfmpegPlayer::moveOnToNext(uint64_t from)
+{
+    // An open, a stop or a drop since the hand-over has already ended the prepared clip.
+    if (from != generation_ || !next_.Pending())
+        return;
+    const QString path = next_.Path();
+    const uint64_t gen = next_.Generation();
+    std::unique_ptr<ClipPlayback> next = next_.Take(session_.get());
+    if (session_) {
+        session_->RequestAbort();
+        retired_.push_back(std::move(session_));
+    }
+    session_ = std::move(next);
+    generation_ = gen;
+    // A pause given while the hand-over was on its way reached the clip that had ended.
+    if (paused_)
+        session_->SetPaused(true);
+    reapRetired();
+    const PlaybackEvents::FileInfo info = session_->Info();
+    duration_ = info.duration;
+    streams_ = info.videoStreams;
+    frameSizes_ = info.frameSizes;
+    emit OnNextClip(path);
+    emit OnFileOpen(info.duration, info.frameSizes[0].width(), info.frameSizes[0].height());
 }
 
 void FfmpegPlayer::Pause()
@@ -158,6 +230,8 @@ void FfmpegPlayer::SetPlaybackSpeed(double factor)
     }
     if (session_)
         session_->SetSpeed(factor);
+    if (ClipPlayback *next = next_.Playback())
+        next->SetSpeed(factor);
 }
 
 double FfmpegPlayer::PlaybackSpeed() const
@@ -176,6 +250,8 @@ void FfmpegPlayer::SetSinks(std::shared_ptr<FrameSink> front, std::shared_ptr<Fr
     sinks_ = {std::move(front), std::move(rear)};
     if (session_)
         session_->SetSinks(sinks_);
+    if (ClipPlayback *next = next_.Playback())
+        next->SetSinks(sinks_);
 }
 
 std::shared_ptr<FrameSink> FfmpegPlayer::Sink(Camera camera) const

@@ -1,5 +1,6 @@
 #pragma once
 #include "playback/MediaPlayer.h"
+#include "playback/NextClip.h"
 #include "playback/PlayerClock.h"
 #include <array>
 #include <memory>
@@ -8,6 +9,7 @@
 namespace rovana {
 
 class ClipPlayback;
+struct PlaybackEvents;
 struct PlayerSettings;
 
 // The media player over the FFmpeg libraries with SDL2 sound. Each Open starts a
@@ -22,6 +24,9 @@ public:
 
     bool Open(const QString &fileName, std::shared_ptr<FrameSink> front,
               std::shared_ptr<FrameSink> rear) override;
+    bool PrepareNext(const QString &fileName) override;
+    void DropNext() override;
+    QString PreparedNext() const override { return next_.Path(); }
     void SetSinks(std::shared_ptr<FrameSink> front, std::shared_ptr<FrameSink> rear) override;
     std::shared_ptr<FrameSink> Sink(Camera camera) const override;
     void Pause() override;
@@ -77,13 +82,19 @@ private:
     void endSession(bool wait);
     void reapRetired();
     template <typename F> void post(uint64_t generation, F &&fn);
+    PlaybackEvents eventsFor(uint64_t generation);
+    std::unique_ptr<ClipPlayback> makePlayback(const QString &fileName, uint64_t generation);
+    // The current clip handed over to the prepared one (`from`: the generation it ended).
+    void moveOnToNext(uint64_t from);
 
     std::shared_ptr<PlayerSettings> settings_;
     std::unique_ptr<ClipPlayback> session_;
     std::vector<std::unique_ptr<ClipPlayback>> retired_;
+    NextClip next_;
     std::array<std::shared_ptr<FrameSink>, 2> sinks_; // by Camera
     std::array<QSize, 2> frameSizes_;
-    uint64_t generation_ = 0;
+    uint64_t generation_ = 0; // of the current session's events
+    uint64_t lastGeneration_ = 0;
     bool paused_ = false;
     bool freeRun_ = false;
     PlayerClock::TimeSource timeSource_;

@@ -30,6 +30,8 @@ void FrameSink::PresentPlanes(Planes frame, int64_t position)
 void FrameSink::requestRepaint()
 {
     presented_.fetch_add(1);
+    if (onPresent_)
+        onPresent_(position_);
     // One repaint request at a time: a slow user-interface thread sees only the latest picture.
     if (panel_ && !repaintPending_) {
         repaintPending_ = true;

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -43,6 +44,9 @@ public:
     Planes LatestPlanes() const;
     int64_t LatestPosition() const;
     uint64_t PresentCount() const { return presented_.load(); }
+    // Called on the video thread with the position of every picture handed over, right after
+    // it is stored (a bench times the pictures with it). Set before playback starts.
+    void SetOnPresent(std::function<void(int64_t position)> fn) { onPresent_ = std::move(fn); }
 
     // Panel side.
     void Attach(VideoPanel *panel);
@@ -72,6 +76,7 @@ private:
     bool repaintPending_ = false;
     mutable VideoFilterChain grabChain_; // converts planes for Latest()
     std::atomic<uint64_t> presented_{0};
+    std::function<void(int64_t)> onPresent_;
     std::atomic<uint64_t> sizeSerial_{0};
     friend class VideoPanel;
 };

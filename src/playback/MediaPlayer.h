@@ -57,6 +57,18 @@ public:
     // An open ends the playback of the previous file first.
     virtual bool Open(const QString &fileName, std::shared_ptr<FrameSink> front,
                       std::shared_ptr<FrameSink> rear) = 0;
+    // While a file plays: opens `fileName` ahead as the clip to play after it (its streams
+    // read, its first pictures decoded and held). When the open clip's last picture has been
+    // shown for its interval, playback goes on in that clip with no new open: OnNextClip,
+    // then OnFileOpen as for an open, then its positions; the sinks, speed, pause and sound
+    // settings carry on. It replaces an earlier prepared clip. An Open, a Stop or DropNext
+    // forget it (DropNext not once it has taken over); when it cannot be read the open clip
+    // ends as it would without it. False when nothing is open, the file is missing or the
+    // prepared clip is taking over right now.
+    virtual bool PrepareNext(const QString &fileName) = 0;
+    virtual void DropNext() = 0;
+    // The prepared clip's file (empty when none).
+    virtual QString PreparedNext() const = 0;
     // Changes the sinks while a file is open (or for the next Open): a null sink hides that
     // camera, a new one shows it from the current position on, and giving the sinks the other
     // way round swaps which panel shows which camera. Filters stay with their camera.
@@ -141,6 +153,8 @@ signals:
     // the clip exactly the duration is reported (then psEnd).
     void OnPosition(qint64 position);
     void OnState(rovana::PlayerState state);
+    // Playback went on into the clip prepared with PrepareNext; OnFileOpen follows.
+    void OnNextClip(const QString &fileName);
     // The file could not be read as media; playback ends without OnFileOpen.
     void OnOpenFailed(const QString &reason);
 };

@@ -151,7 +151,7 @@ void PictureChain::giveUp(ff::CodecPtr &dec)
     } else {
         core_.handOver.SetRearShowing(false, core_.cvChains);
     }
-    if (Leads() && !core_.ClockStarted()) {
+    if (Leads() && !core_.ClockStarted() && !core_.held) {
         core_.clock.Set(
             std::max<PlayerTime>(core_.seekTarget == kNoTime ? 0 : core_.seekTarget, 0));
         core_.phase = PlaybackPhase::Playing;
@@ -209,6 +209,13 @@ bool PictureChain::waitForClock(std::unique_lock<std::mutex> &lock, PlayerTime p
     }
 }
 
+bool PictureChain::waitForRelease(std::unique_lock<std::mutex> &lock, int serial)
+{
+    while (core_.held && !stopping() && serial == core_.serial)
+        core_.cvChains.wait_for(lock, kPoll);
+    return !stopping() && serial == core_.serial;
+}
+
 bool PictureChain::present(const AVFrame *frame, PlayerTime pts, int serial)
 {
     bool first = false;
@@ -230,6 +237,8 @@ bool PictureChain::present(const AVFrame *frame, PlayerTime pts, int serial)
             return true;
         }
         first = Leads() && !core_.ClockStarted();
+        if (first && core_.held && !waitForRelease(lock, serial))
+            return false;
         if (!first && !core_.freeRun) {
             if (!waitForClock(lock, pts, serial, step))
                 return false;

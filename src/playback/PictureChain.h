@@ -78,6 +78,8 @@ private:
     // Waits (core.m held) until the clock reaches `pts`, a step is asked, or a refresh.
     // Returns false when the picture became stale meanwhile.
     bool waitForClock(std::unique_lock<std::mutex> &lock, PlayerTime pts, int serial, bool &step);
+    // Waits (core.m held) while the clip is held; false when the picture became stale.
+    bool waitForRelease(std::unique_lock<std::mutex> &lock, int serial);
     // What to do with a picture the clock has reached (core.m held); asks for the skips to a
     // key frame it calls for.
     PictureFate fateOf(PlayerTime pts);

@@ -54,6 +54,9 @@ struct PlaybackCore
     PlaybackPhase phase = PlaybackPhase::Starting;
     int serial = 0; // bumped by every seek; older packets and pictures are dropped
     bool paused;
+    // A clip opened ahead of its turn: the front picture that would start the clock waits
+    // until the clip is released (ClipPlayback::Release), so nothing shows before then.
+    bool held = false;
     // Pictures ending before it are decoded, not shown, until a chain has shown one.
     PlayerTime seekTarget = kNoTime;
     bool stepAfterSeek = false; // the picture at the seek target is a step back

@@ -1,8 +1,8 @@
 #include "playback/PlayerSession.h"
 
+#include "library/ClipKind.h"
 #include "platform/FileNameBytes.h"
 #include "playback/FastScan.h"
-#include "library/ClipKind.h"
 #include "playback/PlaybackSpeed.h"
 #include "playback/VideoPanel.h"
 #include "widgets/SeekBar.h"
@@ -86,24 +86,69 @@ void PlayerSession::grdFilesTVDblClick()
     const QString name = DisplayPath(QFileInfo(currentClipPath).fileName());
     l_.setClipCaption(name);
     c_.lblFileName->setText(name);
-    if (!isMp4()) {
-        if (!l_.readClipTelemetry(currentClipPath))
-            return;
-        l_.clearRoute();
-        l_.drawRoute();
-        l_.drawSensorBackground();
-        if (l_.hasSensorSamples())
-            l_.drawSensorTraces();
-    } else {
-        forgetClipTelemetry();
-        l_.drawSensorBackground();
-    }
+    if (!showClipTelemetry())
+        return;
     player_->SetPlaybackSpeed(1.0);
     player_->Open(currentClipPath, sinkOf(Camera::Front), sinkOf(Camera::Rear));
     player_->Pause();
     player_->SetAudioHook(true);
     player_->Resume();
     c_.btnPlay->setChecked(true);
+}
+
+bool PlayerSession::showClipTelemetry()
+{
+    if (isMp4()) {
+        forgetClipTelemetry();
+        l_.drawSensorBackground();
+        return true;
+    }
+    if (!l_.readClipTelemetry(currentClipPath))
+        return false;
+    l_.clearRoute();
+    l_.drawRoute();
+    l_.drawSensorBackground();
+    if (l_.hasSensorSamples())
+        l_.drawSensorTraces();
+    return true;
+}
+
+void PlayerSession::prepareNextOfTrip()
+{
+    if (!trip_.Active() || openSource != kGrid)
+        return;
+    const int next = currentRecord + 1;
+    if (next >= l_.recordCount())
+        return;
+    // The next row is the trip's next clip only while the rows follow the trip.
+    const TripPlace &place = trip_.Place();
+    const QString path = l_.recordPath(next);
+    if (place.clip + 1 >= place.trip.clips.size() || place.trip.clips[place.clip + 1].path != path)
+        return;
+    if (player_->PrepareNext(path) && l_.readAheadTelemetry && ClipKindOf(path) != ClipKind::Mp4)
+        l_.readAheadTelemetry(path);
+}
+
+void PlayerSession::playFrontNextClip(const QString &path)
+{
+    // Everything an open from the table updates, except the player: it already plays on.
+    stallCount = 0;
+    l_.resetLastShownSecond();
+    int record = currentRecord + 1;
+    if (l_.recordPath(record) != path) {
+        for (record = 0; record < l_.recordCount() && l_.recordPath(record) != path; ++record) {
+        }
+        if (record >= l_.recordCount())
+            record = currentRecord;
+    }
+    currentRecord = record;
+    l_.focusRecord(record);
+    currentClipPath = path;
+    trip_.Set(l_.tripOfRecord ? l_.tripOfRecord(record) : std::nullopt);
+    const QString name = DisplayPath(QFileInfo(path).fileName());
+    l_.setClipCaption(name);
+    c_.lblFileName->setText(name);
+    showClipTelemetry();
 }
 
 void PlayerSession::btnFileOpenClick()
@@ -208,6 +253,7 @@ void PlayerSession::playFrontFileOpen(PlayerTime duration)
         pendingSeek_ = kNoTime;
     }
     setPlayImage(imgPause);
+    prepareNextOfTrip();
 }
 
 void PlayerSession::updateThumb(PlayerTime position)

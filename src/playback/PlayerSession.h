@@ -54,6 +54,9 @@ struct PlayerSessionLinks
     // Telemetry: starts reading a clip's tables, which may arrive after the open (false:
     // refused, the reader has said why).
     std::function<bool(const QString &)> readClipTelemetry;
+    // Starts reading the tables of the clip that plays next, so that readClipTelemetry finds
+    // them read; may be left empty.
+    std::function<void(const QString &)> readAheadTelemetry;
     // Stops the read started for an earlier clip (a clip without telemetry was opened); may be
     // left empty.
     std::function<void()> forgetClipTelemetry;
@@ -117,6 +120,8 @@ public:
     void playFrontFileOpen(PlayerTime duration);
     void playFrontPosition(PlayerTime position);
     void playFrontState(PlayerState state);
+    // The player went on into the clip it had opened ahead (the next clip of the trip).
+    void playFrontNextClip(const QString &path);
     void trkBarPropertiesChange();
     void btnPlayClick();
     void btnStopClick();
@@ -146,6 +151,10 @@ private:
     bool isAvi() const;
     bool isMp4() const;
     void advanceToNextRecord();
+    // Within a trip: has the player open the trip's next clip ahead while this one plays.
+    void prepareNextOfTrip();
+    // The clip's telemetry on the map and graph; false when its read was refused.
+    bool showClipTelemetry();
     void restorePressedButton();
     void endFastScan();
     void goTo(const TripPlayback::Landing &landing);

@@ -18,6 +18,32 @@ void ScriptedMediaPlayer::FireFileOpen()
     emit OnFileOpen(duration, frameWidth, frameHeight);
 }
 
+void ScriptedMediaPlayer::FireNextClip()
+{
+    const QString path = preparedNext_;
+    preparedNext_.clear();
+    openedFile = path;
+    openStreams_ = streams;
+    position_ = kNoTime;
+    emit OnNextClip(path);
+    FireFileOpen();
+}
+
+bool ScriptedMediaPlayer::PrepareNext(const QString &fileName)
+{
+    calls << QStringLiteral("PrepareNext(%1)").arg(fileName);
+    if (stopped)
+        return false;
+    preparedNext_ = fileName;
+    return true;
+}
+
+void ScriptedMediaPlayer::DropNext()
+{
+    calls << QStringLiteral("DropNext");
+    preparedNext_.clear();
+}
+
 void ScriptedMediaPlayer::FirePosition(PlayerTime position)
 {
     position_ = position;
@@ -57,6 +83,7 @@ bool ScriptedMediaPlayer::Open(const QString &fileName, std::shared_ptr<FrameSin
 {
     calls << QStringLiteral("Open(%1)").arg(fileName);
     fileOpenFired_ = false;
+    preparedNext_.clear();
     if (!openResult) {
         sinks_ = {};
         return false;
@@ -101,6 +128,7 @@ void ScriptedMediaPlayer::TogglePause()
 void ScriptedMediaPlayer::Stop(bool wait)
 {
     calls << (wait ? QStringLiteral("Stop(wait)") : QStringLiteral("Stop"));
+    preparedNext_.clear();
     if (stopped)
         return;
     stopped = true;

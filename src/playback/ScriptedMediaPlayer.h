@@ -31,9 +31,9 @@ public:
 
     // --- what the test reads ---
     // Calls in order, e.g. "Open(/c/a.avi)", "Pause", "Resume", "TogglePause", "Stop(wait)",
-    // "Seek(1500000)", "StepFrame(1)", "SelectVideoStream(0)", "SetPlaybackSpeed(1.3)",
-    // "SetMasterClock(2)", "RepositionVideo", "SetSinks(front,rear)" (a null sink is "-"),
-    // "SendFilterCommand(front,hue,s,0.5)", "setVideoFilterText(rear,hflip)".
+    // "PrepareNext(/c/b.avi)", "DropNext", "Seek(1500000)", "StepFrame(1)", "SelectVideoStream(0)",
+    // "SetPlaybackSpeed(1.3)", "SetMasterClock(2)", "RepositionVideo", "SetSinks(front,rear)" (a
+    // null sink is "-"), "SendFilterCommand(front,hue,s,0.5)", "setVideoFilterText(rear,hflip)".
     QStringList calls;
     int selectedStream = -1;
     QString openedFile;
@@ -43,12 +43,17 @@ public:
     void FireFileOpen(); // with `duration`
     void FirePosition(PlayerTime position);
     void FireState(PlayerState state);
+    // The open clip hands over to the prepared one: OnNextClip, then OnFileOpen.
+    void FireNextClip();
     // Runs the audio hook (when AudioHook is on) over the buffer, as the audio thread would.
     void FeedAudio(PlayerTime pts, int16_t *samples, int frames, int channels);
     int CallCount(const QString &prefix) const;
 
     bool Open(const QString &fileName, std::shared_ptr<FrameSink> front,
               std::shared_ptr<FrameSink> rear) override;
+    bool PrepareNext(const QString &fileName) override;
+    void DropNext() override;
+    QString PreparedNext() const override { return preparedNext_; }
     void SetSinks(std::shared_ptr<FrameSink> front, std::shared_ptr<FrameSink> rear) override;
     std::shared_ptr<FrameSink> Sink(Camera camera) const override;
     void Pause() override;
@@ -98,6 +103,7 @@ private:
     bool paused_ = false;
     double speed_ = 1.0;
     PlayerTime position_ = kNoTime;
+    QString preparedNext_;
     std::array<QString, 2> filterText_;
     std::array<bool, 2> flip_{false, false};
     bool mute_ = false;

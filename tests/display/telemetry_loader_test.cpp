@@ -1,6 +1,7 @@
 // The telemetry read on a worker: only the latest clip's result is delivered, on the loader's
 // thread, and a read error arrives as an error.
 #include "display/TelemetryLoader.h"
+#include "display/TelemetryReadAhead.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -158,6 +159,35 @@ TEST(TelemetryLoader, AReadOutlivingItsLoaderGoesNowhere)
     QThread::msleep(50);
     QCoreApplication::processEvents();
     EXPECT_FALSE(delivered);
+}
+
+// The next clip's tables read ahead are handed over once, only for that clip and only when
+// read well.
+TEST(TelemetryReadAhead, HandsOverTheTablesOfTheClipReadAheadOnly)
+{
+    FakeReader reader;
+    TelemetryReadAhead ahead(nullptr, reader.function());
+    ahead.Start("next");
+    ASSERT_TRUE(WaitFor([&] { return ahead.Holds("next"); }));
+    // Another clip comes first: what was read ahead is not its own, and is forgotten.
+    EXPECT_FALSE(ahead.Take("other"));
+    EXPECT_FALSE(ahead.Take("next"));
+
+    ahead.Start("next");
+    ASSERT_TRUE(WaitFor([&] { return ahead.Holds("next"); }));
+    const std::optional<ClipTelemetry> taken = ahead.Take("next");
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->fixes.size(), 4u);
+    EXPECT_FALSE(ahead.Take("next")) << "handed over twice";
+
+    // A read still running, or one that failed, gives nothing: the clip is read at its open.
+    for (const char *clip : {"slow", "bad"}) {
+        ahead.Start(clip);
+        QThread::msleep(50);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(ahead.Take(clip)) << clip;
+    }
+    reader.release();
 }
 
 } // namespace

@@ -71,6 +71,7 @@ struct SessionRig
             log << "read " + p;
             return telemetryOk;
         };
+        l.readAheadTelemetry = [this](const QString &p) { log << "read ahead " + p; };
         l.clearRoute = [this] { log << "clearRoute"; };
         l.drawRoute = [this] { log << "drawRoute"; };
         l.drawSensorBackground = [this] { log << "background"; };
@@ -435,6 +436,56 @@ TEST(PlayerSession, ClipOfATripPlaysOnTheBarOfTheWholeTrip)
     rig.session->btnStopClick();
     EXPECT_TRUE(rig.c.trkBar->marks().isEmpty());
     EXPECT_EQ(rig.player.CallCount("Open"), 0);
+}
+
+// Within a trip the player opens the next clip ahead and plays on into it; the window follows
+// as an open would, without a new open or the timer.
+TEST(PlayerSession, NextClipOfATripIsPreparedAndFollowed)
+{
+    SessionRig rig;
+    rig.paths = {"/card/Normal/a.avi", "/card/Normal/b.avi", "/card/Event/c.avi",
+                 "/card/Normal/d.avi"};
+    Trip trip;
+    for (int i = 0; i < 3; ++i)
+        trip.clips << TripClip{rig.paths[i], ClipCategory::Normal, i * 3000, 3000};
+    trip.endMs = 9000;
+    rig.trip = trip;
+
+    rig.openRecord(0);
+    EXPECT_EQ(rig.player.PreparedNext(), "/card/Normal/b.avi");
+    EXPECT_TRUE(rig.log.contains("read ahead /card/Normal/b.avi"));
+
+    rig.player.calls.clear();
+    rig.log.clear();
+    rig.session->playFrontPosition(2'500'000);
+    rig.player.FireNextClip();
+    rig.session->playFrontNextClip("/card/Normal/b.avi");
+    rig.session->playFrontFileOpen(rig.player.duration);
+    EXPECT_EQ(rig.player.CallCount("Open"), 0);
+    EXPECT_EQ(rig.player.CallCount("Stop"), 0);
+    EXPECT_FALSE(rig.c.tmPlay->isActive());
+    EXPECT_EQ(rig.session->currentClipPath, "/card/Normal/b.avi");
+    EXPECT_EQ(rig.session->currentRecord, 1);
+    EXPECT_EQ(rig.focused, 1);
+    EXPECT_EQ(rig.caption, "b.avi");
+    EXPECT_TRUE(rig.log.contains("read /card/Normal/b.avi"));
+    EXPECT_EQ(rig.c.trkBar->value(), 267); // the trip's 3 s of 9
+    rig.session->playFrontPosition(1'500'000);
+    EXPECT_EQ(rig.c.stxTimeStamp->text(), "00:00:04 (00:00:01)");
+    // And the next one again; the trip's last clip has none, whatever row follows it.
+    EXPECT_EQ(rig.player.PreparedNext(), "/card/Event/c.avi");
+    rig.player.FireNextClip();
+    rig.session->playFrontNextClip("/card/Event/c.avi");
+    rig.session->playFrontFileOpen(rig.player.duration);
+    EXPECT_EQ(rig.session->currentRecord, 2);
+    EXPECT_TRUE(rig.player.PreparedNext().isEmpty());
+    EXPECT_EQ(rig.player.CallCount("PrepareNext"), 1);
+
+    // A clip on its own prepares nothing.
+    rig.trip.reset();
+    rig.player.calls.clear();
+    rig.openRecord(0);
+    EXPECT_EQ(rig.player.CallCount("PrepareNext"), 0);
 }
 
 TEST(PlayerSession, BracketKeysScanFastWithTheSoundOffAndBack)
