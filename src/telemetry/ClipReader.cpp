@@ -29,7 +29,8 @@ ssize_t ClipReader::Read(int64_t offset, uint8_t *out, size_t n)
         const int64_t from = offset - w.start;
         const size_t count =
             size_t(std::clamp<int64_t>(int64_t(w.bytes.size()) - from, 0, int64_t(n)));
-        std::memcpy(out, w.bytes.data() + from, count);
+        if (count > 0) // an empty window has no buffer at all
+            std::memcpy(out, w.bytes.data() + from, count);
         return ssize_t(count);
     };
     const int64_t end = offset + int64_t(n);
