@@ -6,6 +6,7 @@
 //    in the same run, rounds alternating.
 // Usage: [BENCH_ROUNDS=N] bench_fast_scan [CLIP]  (without CLIP a 60 s 30 fps clip with a key
 // frame every second is made: 1080p front, 720p rear)
+#include "TwoCameraClip.h"
 #include "playback/FfmpegPlayer.h"
 #include "playback/FrameSink.h"
 #include "playback/VideoPanel.h"
@@ -30,14 +31,6 @@ double cpuSeconds(int who)
     getrusage(who, &ru);
     return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec +
            (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
-
-bool ffmpeg(const QStringList &args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("ffmpeg", args);
-    return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 double median(std::vector<double> v)
@@ -101,40 +94,7 @@ int main(int argc, char **argv)
     if (argc <= 1) {
         std::printf("making a 60 s 30 fps two-camera H.264 AVI (1080p front, 720p rear, a key "
                     "frame every second)...\n");
-        if (!ffmpeg({"-y",
-                     "-v",
-                     "error",
-                     "-f",
-                     "lavfi",
-                     "-i",
-                     "testsrc2=size=1920x1080:rate=30:duration=60",
-                     "-f",
-                     "lavfi",
-                     "-i",
-                     "sine=frequency=440:sample_rate=44100:duration=60",
-                     "-f",
-                     "lavfi",
-                     "-i",
-                     "testsrc=size=1280x720:rate=30:duration=60",
-                     "-map",
-                     "0:v",
-                     "-map",
-                     "1:a",
-                     "-map",
-                     "2:v",
-                     "-c:v",
-                     "libx264",
-                     "-preset",
-                     "veryfast",
-                     "-g",
-                     "30",
-                     "-pix_fmt",
-                     "yuv420p",
-                     "-c:a",
-                     "pcm_s16le",
-                     "-ac",
-                     "2",
-                     clip})) {
+        if (!rovana::bench::MakeTwoCameraClip(clip, 60)) {
             std::fprintf(stderr, "ffmpeg could not make the clip\n");
             return 1;
         }
@@ -156,8 +116,8 @@ int main(int argc, char **argv)
     }
     auto ffmpegKeysCpu = [&] {
         const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
-        if (!ffmpeg({"-v", "error", "-skip_frame", "nokey", "-i", clip, "-map", "0:0", "-map",
-                     "0:2", "-f", "null", "-"}))
+        if (!rovana::bench::RunFfmpeg({"-v", "error", "-skip_frame", "nokey", "-i", clip, "-map",
+                                       "0:0", "-map", "0:2", "-f", "null", "-"}))
             return 0.0;
         return (cpuSeconds(RUSAGE_CHILDREN) - cpu0) / clipSeconds;
     };

@@ -8,6 +8,7 @@
 //  3. the largest gap in clip time between the front and rear pictures shown, playing at 2x
 //     with both pictures while two busy loops take the cores.
 // Usage: [BENCH_ROUNDS=N] bench_two_cameras [CLIP]  (without CLIP a 10 s 30 fps clip is made)
+#include "TwoCameraClip.h"
 #include "playback/FfmpegPlayer.h"
 #include "playback/FrameSink.h"
 #include "playback/VideoPanel.h"
@@ -33,14 +34,6 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &ru);
     return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec +
            (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
-
-bool ffmpeg(const QStringList &args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("ffmpeg", args);
-    return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 bool waitEnd(QSignalSpy &states, int timeoutMs)
@@ -76,40 +69,7 @@ int main(int argc, char **argv)
     const double clipSeconds = 10;
     if (argc <= 1) {
         std::printf("making a 10 s 30 fps two-camera H.264 AVI (1080p front, 720p rear)...\n");
-        if (!ffmpeg({"-y",
-                     "-v",
-                     "error",
-                     "-f",
-                     "lavfi",
-                     "-i",
-                     "testsrc2=size=1920x1080:rate=30:duration=10",
-                     "-f",
-                     "lavfi",
-                     "-i",
-                     "sine=frequency=440:sample_rate=44100:duration=10",
-                     "-f",
-                     "lavfi",
-                     "-i",
-                     "testsrc=size=1280x720:rate=30:duration=10",
-                     "-map",
-                     "0:v",
-                     "-map",
-                     "1:a",
-                     "-map",
-                     "2:v",
-                     "-c:v",
-                     "libx264",
-                     "-preset",
-                     "veryfast",
-                     "-g",
-                     "30",
-                     "-pix_fmt",
-                     "yuv420p",
-                     "-c:a",
-                     "pcm_s16le",
-                     "-ac",
-                     "2",
-                     clip})) {
+        if (!rovana::bench::MakeTwoCameraClip(clip, 10)) {
             std::fprintf(stderr, "ffmpeg could not make the clip\n");
             return 1;
         }
@@ -128,8 +88,8 @@ int main(int argc, char **argv)
     auto ffmpegRate = [&] {
         QElapsedTimer t;
         t.start();
-        if (!ffmpeg({"-v", "error", "-threads", "0", "-i", clip, "-map", "0:0", "-map", "0:2", "-f",
-                     "null", "-"}))
+        if (!rovana::bench::RunFfmpeg({"-v", "error", "-threads", "0", "-i", clip, "-map", "0:0",
+                                       "-map", "0:2", "-f", "null", "-"}))
             return 0.0;
         return clipSeconds / (t.nsecsElapsed() / 1e9);
     };
